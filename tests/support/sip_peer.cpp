@@ -205,8 +205,9 @@ bool SipPeer::answer()
 
 // The media engine's moving test pattern, as its camera manager names it.
 const char* const SipPeer::SyntheticCamera = "Mire: Mire (synthetic moving picture)";
+const char* const SipPeer::StillPicture = "StaticImage: Static picture";
 
-void SipPeer::setVideo(bool video, const char* cameraSize)
+void SipPeer::setVideo(bool video, const char* cameraSize, bool still)
 {
     m_Video = video;
     // Video the user offers in a call under way is taken.
@@ -216,7 +217,12 @@ void SipPeer::setVideo(bool video, const char* cameraSize)
     linphone_video_activation_policy_unref(policy);
     if (!video)
         return;
-    useSyntheticCamera(m_Core, cameraSize);
+    if (!still) {
+        useSyntheticCamera(m_Core, cameraSize);
+        return;
+    }
+    linphone_core_set_preferred_video_definition_by_name(m_Core, cameraSize);
+    linphone_core_set_video_device(m_Core, StillPicture);
 }
 
 bool SipPeer::useSyntheticCamera(LinphoneCore* core, const char* size)
@@ -248,6 +254,15 @@ bool SipPeer::callHasVideo() const
 {
     const LinphoneCallParams* params = m_Call ? linphone_call_get_current_params(m_Call) : nullptr;
     return params && linphone_call_params_video_enabled(params);
+}
+
+QSize SipPeer::receivedVideoSize() const
+{
+    const LinphoneCallParams* params = m_Call ? linphone_call_get_current_params(m_Call) : nullptr;
+    const LinphoneVideoDefinition* size = params ? linphone_call_params_get_received_video_definition(params) : nullptr;
+    if (!size || linphone_video_definition_is_undefined(size))
+        return QSize();
+    return QSize(int(linphone_video_definition_get_width(size)), int(linphone_video_definition_get_height(size)));
 }
 
 quint64 SipPeer::videoPacketsReceived() const

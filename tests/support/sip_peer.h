@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -90,20 +91,25 @@ public:
     quint64 audioPacketsReceived() const;
     // Whether the peer's calls from now on offer video (placed) and take it (answered, also when the
     // other side adds it to a call under way), sent from a
-    // synthetic camera (a moving test pattern) at cameraSize (the library's definition names: "qvga",
-    // "vga", ...); a new peer offers none.
-    void setVideo(bool video, const char* cameraSize = "qvga");
+    // synthetic camera (a moving test pattern), or the library's still picture (StillPicture) when
+    // still, at cameraSize (the library's definition names: "qvga", "vga", ...); a new peer offers none.
+    void setVideo(bool video, const char* cameraSize = "qvga", bool still = false);
     // Whether the current call carries video, as offer and answer settled it; the video packets it
     // received so far.
     bool callHasVideo() const;
     // Offers video in the current call (a re-INVITE), or takes it away.
     bool updateCallVideo(bool video);
     quint64 videoPacketsReceived() const;
+    // The size of the pictures the current call's video brings, as the peer decodes them; invalid
+    // before the first.
+    QSize receivedVideoSize() const;
     // Gives a core a synthetic camera (the media engine's moving test pattern) taking pictures at
     // size, and makes it the core's camera; false when the engine has none.
     static bool useSyntheticCamera(LinphoneCore* core, const char* size);
     // The synthetic camera's device id.
     static const char* const SyntheticCamera;
+    // The device id of the library's still picture, a camera every core lists.
+    static const char* const StillPicture;
     // The tones the other party sent in the current (or last) call, in order.
     QString receivedTones() const { return m_Tones; }
     CallState callState() const { return m_CallState; }

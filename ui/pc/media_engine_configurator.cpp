@@ -12,22 +12,6 @@ using Vorn::MediaEngine::IMediaHandlerVideo;
 
 namespace {
 
-// The stored capture resolution as a profile level: 0 or less stands for the default, and 1 to 3,
-// the levels of earlier versions, for the sizes they stood for.
-int profileLevel(int stored, int defaultLevel)
-{
-    switch (stored) {
-    case 1:
-        return IMediaHandlerVideo::Small;
-    case 2:
-        return IMediaHandlerVideo::Medium;
-    case 3:
-        return IMediaHandlerVideo::Large;
-    default:
-        return stored <= 0 ? defaultLevel : stored;
-    }
-}
-
 // The Audio page stores a device's identifier as the bytes it is.
 QByteArray storedDevice(const Vorn::TextSetting& key)
 {
@@ -66,9 +50,8 @@ void MediaEngineConfigurator::configChanged()
                 + tr("My Recording Files"));
     }
 
-    const int resolution
-        = profileLevel(Vorn::readSetting(SettingsCatalogue::VideoCaptureResolution, m_Video->defaultProfileLevel()),
-            m_Video->defaultProfileLevel());
+    const int resolution = IMediaHandlerVideo::storedProfileLevel(
+        Vorn::readSetting(SettingsCatalogue::VideoCaptureResolution, m_Video->defaultProfileLevel()));
 
     const QByteArray device = Vorn::readSetting(SettingsCatalogue::VideoCaptureDevice).toUtf8();
     ZU_LOG_INFO << "device: " << QString::fromUtf8(device);

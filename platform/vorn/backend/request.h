@@ -113,7 +113,8 @@ public:
         SetHistoryUnread = 81, // payload: ids (QStringList), unread (bool); result: the ids
         DeleteVoiceMail = 82, // payload: id; result: the id
         // voice-mail media
-        // The media engine's settings: captureDevice (camera id), profileLevel (int), agc (bool),
+        // The media engine's settings: captureDevice (camera id), profileLevel (int) and the picture
+        // size it stands for (captureWidth, captureHeight; -1 for a level that names none), agc (bool),
         // recordingDirectory, audioInput and audioOutput (device ids); result: them, as applied.
         ConfigureMedia = 180,
 

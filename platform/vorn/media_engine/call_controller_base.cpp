@@ -3,6 +3,7 @@
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/media_engine/media_handler_video.h"
 #include "vorn/requests/request_channel.h"
+#include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
 #include <QMetaMethod>
@@ -184,10 +185,22 @@ void CallControllerBase::sendConfiguration()
     if (!m_Requests)
         return;
     const IMediaHandlerVideo::Camera capture = m_Video->captureCamera();
-    const int level = capture.selectedProfileLevel();
+    QByteArray camera = capture.name();
+    int level = capture.selectedProfileLevel();
+    // Until the engine reads the machine's cameras, those the user chose: a service whose media
+    // engine captures itself must not start the first video call on another camera, or size.
+    if (capture.isNull() && !m_Video->devicesRead()) {
+        camera = Vorn::readSetting(SettingsCatalogue::VideoCaptureDevice).toUtf8();
+        level = IMediaHandlerVideo::storedProfileLevel(Vorn::readSetting(SettingsCatalogue::VideoCaptureResolution));
+    }
+    if (level < 0)
+        level = m_Video->defaultProfileLevel();
+    const QSize size = IMediaHandlerVideo::profileLevelSize(level);
     const QVariantMap settings {
-        {QStringLiteral("captureDevice"), QString::fromUtf8(capture.name())},
-        {QStringLiteral("profileLevel"), level < 0 ? m_Video->defaultProfileLevel() : level},
+        {QStringLiteral("captureDevice"), QString::fromUtf8(camera)},
+        {QStringLiteral("profileLevel"), level},
+        {QStringLiteral("captureWidth"), size.width()},
+        {QStringLiteral("captureHeight"), size.height()},
         {QStringLiteral("agc"), m_Audio->automaticGainControl()},
         {QStringLiteral("recordingDirectory"), m_Audio->recordingDirectory()},
         {QStringLiteral("audioInput"),

@@ -57,6 +57,20 @@ QSize IMediaHandlerVideo::profileLevelSize(int level)
     }
 }
 
+int IMediaHandlerVideo::storedProfileLevel(int stored)
+{
+    switch (stored) {
+    case 1:
+        return Small;
+    case 2:
+        return Medium;
+    case 3:
+        return Large;
+    default:
+        return stored <= 0 ? DefaultProfileLevel : stored;
+    }
+}
+
 QMap<IMediaHandlerVideo::ProfileLevel, QSize> IMediaHandlerVideo::Camera::getProfileLevels() const
 {
     QMap<ProfileLevel, QSize> levels;

@@ -28,9 +28,13 @@ class IMediaHandlerVideo : public QObject
 public:
     enum ProfileLevel { Small = 12, Medium = 20, Large = 30, Hd = 31 };
     Q_ENUM(ProfileLevel)
+    static constexpr int DefaultProfileLevel = Medium;
 
     // The picture size a level stands for; invalid for a number that is no level.
     static QSize profileLevelSize(int level);
+    // The level a stored capture resolution stands for: 0 or less the default level, and 1 to 3,
+    // the levels of earlier versions, the sizes they stood for.
+    static int storedProfileLevel(int stored);
 
     // A handle on one camera of the engine: copies share its selected profile level.
     class Camera
@@ -75,7 +79,7 @@ public:
     bool setCaptureCamera(const Camera& camera);
     // Null without cameras.
     Camera captureCamera() const { return m_Capture; }
-    int defaultProfileLevel() const { return Medium; }
+    int defaultProfileLevel() const { return DefaultProfileLevel; }
 
     // The machine's cameras as read now: those new are cameraAdded, those gone cameraRemoved (a
     // capture camera that goes is replaced by the default, or the first). The first reading only

@@ -114,7 +114,7 @@ void Connection::onRegistrarChecked()
         return;
     m_Core = std::make_unique<Core>(m_Service.options().core, nullptr);
     if (m_Core->core())
-        m_Service.mediaDevices().applyTo(m_Core->core());
+        m_Service.mediaDevices().applyTo(*m_Core);
     m_Registration = new Registration(*m_Core, *m_Registrar, m_Service.options().registration, this);
     connect(m_Registration, &Registration::registered, this, &Connection::onRegistered);
     connect(m_Registration, &Registration::refused, this, &Connection::fail);
@@ -225,7 +225,7 @@ int Connection::sendWithSecret(Request::Kind kind, const QVariantMap& payload, c
     if (kind == Request::ConfigureMedia) {
         m_Service.setMediaDevices(MediaDevices::fromSettings(payload));
         if (m_Core && m_Core->core())
-            m_Service.mediaDevices().applyTo(m_Core->core());
+            m_Service.mediaDevices().applyTo(*m_Core);
         QMetaObject::invokeMethod(
             this, [this, id, payload] { emit answered(id, payload); }, Qt::QueuedConnection);
         return id;

@@ -35,7 +35,7 @@ class Service;
 // registration comes back, and tells each new count (messageWaitingChanged); so it does for the
 // lines the login address watches (BusyLamp): the sign-in carries them as the busy lamp's lines and
 // each change follows (busyLampLineChanged). Picking a watched line's call up is not carried.
-// ConfigureMedia makes the devices it names the calls' devices (MediaDevices), also for the
+// ConfigureMedia makes the devices it names, and the camera's size, the calls' (MediaDevices), also for the
 // connections of later sign-ins. Requests nothing here carries are refused; the history loads from
 // the run's entries. A machine without a sound device to play on or record from is told once
 // (audioDevicesMissing), with the first call whose media runs; its calls go on the null device

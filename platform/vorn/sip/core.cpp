@@ -224,6 +224,10 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_enable_video_capture(m_Core, TRUE);
     linphone_core_enable_video_display(m_Core, TRUE);
     linphone_core_enable_self_view(m_Core, TRUE);
+    // Pictures keep the size the user chose: the library's own presets move it with the bitrate it
+    // measures (from 176 x 144 to 1280 x 720 within a minute on loopback); this one adapts the
+    // bitrate only.
+    linphone_core_set_video_preset(m_Core, "custom");
     VideoDisplay::install(m_Core);
     // Bound to an IPv4 address, the core has no IPv6 to offer.
     if (QHostAddress(options.bindAddress).protocol() == QAbstractSocket::IPv4Protocol)
@@ -251,6 +255,7 @@ Core::Core(const Options& options, QObject* parent)
     linphone_transports_unref(transports);
     if (options.beforeStart)
         options.beforeStart(m_Core);
+    m_DefaultVideoSize = linphone_video_definition_clone(linphone_core_get_preferred_video_definition(m_Core));
     // After a test's own sound cards came in.
     const bool nullDevice = !options.mediaFiles && !useSoundDevices(options);
     if (options.mediaFiles || nullDevice) {
@@ -283,6 +288,7 @@ Core::~Core()
     linphone_core_cbs_unref(m_Callbacks);
     linphone_core_stop(m_Core);
     linphone_core_unref(m_Core);
+    linphone_video_definition_unref(m_DefaultVideoSize);
 }
 
 void Core::paceIteration()
@@ -308,7 +314,27 @@ bool Core::hasCamera() const
 {
     // The library's stand-in when there is no camera: a still picture of its own.
     const char* device = m_Core ? linphone_core_get_video_device(m_Core) : nullptr;
-    return device && !QByteArray(device).startsWith("StaticImage:");
+    return device && (m_CameraChosen || !QByteArray(device).startsWith("StaticImage:"));
+}
+
+void Core::setCamera(const QByteArray& id)
+{
+    m_CameraChosen = !id.isEmpty();
+    linphone_core_set_video_device(m_Core, m_CameraChosen ? id.constData() : nullptr);
+}
+
+void Core::setVideoSize(int width, int height)
+{
+    LinphoneVideoDefinition* size = m_DefaultVideoSize;
+    for (const bctbx_list_t* item = linphone_factory_get_supported_video_definitions(linphone_factory_get());
+         item && size == m_DefaultVideoSize; item = item->next) {
+        auto* known = static_cast<LinphoneVideoDefinition*>(bctbx_list_get_data(item));
+        if (int(linphone_video_definition_get_width(known)) == width
+            && int(linphone_video_definition_get_height(known)) == height)
+            size = known;
+    }
+    if (size)
+        linphone_core_set_preferred_video_definition(m_Core, size);
 }
 
 void Core::terminate(const QList<LinphoneCall*>& calls)

@@ -14,6 +14,7 @@ typedef struct _LinphoneCall LinphoneCall;
 typedef struct _LinphoneCore LinphoneCore;
 typedef struct _LinphoneCoreCbs LinphoneCoreCbs;
 typedef struct _LinphoneEvent LinphoneEvent;
+typedef struct _LinphoneVideoDefinition LinphoneVideoDefinition;
 
 // The library's objects pass through signals as they are, never queued.
 Q_DECLARE_OPAQUE_POINTER(LinphoneAccount*)
@@ -61,8 +62,14 @@ public:
     // The sound devices calls have (SoundDevices::available()); without a device to play on and
     // one to record from, calls go on the null device: silence out, nothing heard.
     int availableAudio() const { return m_AvailableAudio; }
-    // Whether video calls have a camera to send from (the one the core uses now).
+    // Whether video calls have a camera to send from: the one the user chose, or the library's
+    // default unless that is its still-picture stand-in for a machine without a camera.
     bool hasCamera() const;
+    // The camera of the calls to come: a device id the library lists, empty for its default.
+    void setCamera(const QByteArray& id);
+    // The size the camera's pictures are taken and sent at, in calls to come; one the library has
+    // no definition of gives its default (the core's size when it was made).
+    void setVideoSize(int width, int height);
 
     // Hangs up each call. The library may tell a call's end at once, from within, whose handlers take it
     // out of their lists and let it go: each is held until its turn has passed.
@@ -101,6 +108,8 @@ private:
     std::unique_ptr<SocketWake> m_Wake;
     LinphoneCoreCbs* m_Callbacks = nullptr;
     int m_AvailableAudio = 3; // SoundDevices::Both
+    bool m_CameraChosen = false;
+    LinphoneVideoDefinition* m_DefaultVideoSize = nullptr;
 };
 
 } // namespace Vorn::Sip

@@ -1,5 +1,7 @@
 #include "vorn/sip/media_devices.h"
 
+#include "vorn/sip/core.h"
+
 #include "zu/core/logging/logging.h"
 
 #include <QByteArray>
@@ -99,11 +101,14 @@ MediaDevices MediaDevices::fromSettings(const QVariantMap& settings)
     return {settings.value(QStringLiteral("audioInput")).toString(),
         settings.value(QStringLiteral("audioOutput")).toString(),
         settings.value(QStringLiteral("audioRing")).toString(),
-        settings.value(QStringLiteral("captureDevice")).toString()};
+        settings.value(QStringLiteral("captureDevice")).toString(),
+        QSize(settings.value(QStringLiteral("captureWidth"), -1).toInt(),
+            settings.value(QStringLiteral("captureHeight"), -1).toInt())};
 }
 
-void MediaDevices::applyTo(LinphoneCore* core) const
+void MediaDevices::applyTo(Core& sip) const
 {
+    LinphoneCore* core = sip.core();
     const QString ringing = ring.isEmpty() ? output : ring;
     const auto missing = [&](const QString& chosen, int capability) {
         return !chosen.isEmpty() && soundCardId(core, chosen, capability).isEmpty();
@@ -123,7 +128,8 @@ void MediaDevices::applyTo(LinphoneCore* core) const
     const QByteArray cameraCard = camera.isEmpty() ? QByteArray() : cameraId(core, camera);
     if (!camera.isEmpty() && cameraCard.isEmpty())
         ZU_LOG_WARNING << "SIP: no camera " << camera << "; calls use the default";
-    linphone_core_set_video_device(core, orNull(cameraCard));
+    sip.setCamera(cameraCard);
+    sip.setVideoSize(cameraSize.width(), cameraSize.height());
 }
 
 } // namespace Vorn::Sip

@@ -74,6 +74,8 @@ private slots:
     void resolutionOfTheCurrentCamera();
     void preferredCamera_data();
     void preferredCamera();
+    void storedChoiceBeforeTheCamerasAreRead_data();
+    void storedChoiceBeforeTheCamerasAreRead();
     void pluggedInPreferredCameraTakesOver();
     void gainControl_data();
     void gainControl();
@@ -253,6 +255,51 @@ void TestMediaEngineConfigurator::preferredCamera()
     const QVariantMap settings = appliedSettings();
     QCOMPARE(settings.value(QStringLiteral("captureDevice")).toString(), QString::fromLatin1(capture));
     QCOMPARE(settings.value(QStringLiteral("profileLevel")).toInt(), level);
+}
+
+void TestMediaEngineConfigurator::storedChoiceBeforeTheCamerasAreRead_data()
+{
+    QTest::addColumn<QString>("storedCamera"); // empty: none stored
+    QTest::addColumn<QVariant>("storedLevel");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("nothing stored") << QString() << QVariant() << int(IMediaHandlerVideo::Medium) << QSize(640, 480);
+    QTest::newRow("Small") << "cam-b" << QVariant(12) << int(IMediaHandlerVideo::Small) << QSize(320, 240);
+    QTest::newRow("HD") << "cam-b" << QVariant(31) << int(IMediaHandlerVideo::Hd) << QSize(1920, 1080);
+    QTest::newRow("earlier 3: Large") << "cam-b" << QVariant(3) << int(IMediaHandlerVideo::Large) << QSize(1280, 720);
+    QTest::newRow("no camera when saved: the default")
+        << QString() << QVariant(-1) << int(IMediaHandlerVideo::Medium) << QSize(640, 480);
+    QTest::newRow("a number that is no level: no size") << "cam-b" << QVariant(25) << 25 << QSize(-1, -1);
+}
+
+// The engine reads the machine's cameras only for a window or a call that uses them: until then the
+// service hears of the camera and size the user chose, so that a service whose engine captures
+// itself starts its first video call with them; once read, the engine's capture camera counts.
+void TestMediaEngineConfigurator::storedChoiceBeforeTheCamerasAreRead()
+{
+    QFETCH(QString, storedCamera);
+    QFETCH(QVariant, storedLevel);
+    QFETCH(int, level);
+    QFETCH(QSize, size);
+    if (!storedCamera.isEmpty())
+        Vorn::writeSetting(SettingsCatalogue::VideoCaptureDevice, storedCamera);
+    if (storedLevel.isValid())
+        Vorn::writeSetting(SettingsCatalogue::VideoCaptureResolution, storedLevel.toInt());
+    signInWithDevices(false);
+    createConfigurator();
+    QVERIFY(video()->captureCamera().isNull());
+    QVariantMap settings = appliedSettings();
+    QCOMPARE(settings.value(QStringLiteral("captureDevice")).toString(), storedCamera);
+    QCOMPARE(settings.value(QStringLiteral("profileLevel")).toInt(), level);
+    QCOMPARE(QSize(settings.value(QStringLiteral("captureWidth")).toInt(),
+                 settings.value(QStringLiteral("captureHeight")).toInt()),
+        size);
+
+    // Read, the machine has none of them: no camera.
+    m_Machine = Devices();
+    engine()->loadDevices();
+    settings = appliedSettings();
+    QCOMPARE(settings.value(QStringLiteral("captureDevice")).toString(), QString());
 }
 
 // The preferred camera plugged in later becomes the capture camera; one plugged out gives way

@@ -30,11 +30,7 @@ void SipCallsFixture::init()
 
 void SipCallsFixture::startAlice(bool camera)
 {
-    m_Changed.reset();
-    m_Failed.reset();
-    m_Ended.reset();
-    m_Logged.reset();
-    m_Alice.reset();
+    signAliceOut();
     m_Service = std::make_unique<Vorn::Sip::Service>();
     Vorn::Sip::Service::Options options;
     options.core.bindAddress = QLatin1String(PrivateKamailio::Host);
@@ -46,6 +42,20 @@ void SipCallsFixture::startAlice(bool camera)
         options.core.beforeStart = [](LinphoneCore* core) { SipPeer::useSyntheticCamera(core, AlicesCamera); };
     }
     m_Service->setOptions(options);
+    signAliceIn();
+}
+
+void SipCallsFixture::signAliceOut()
+{
+    m_Changed.reset();
+    m_Failed.reset();
+    m_Ended.reset();
+    m_Logged.reset();
+    m_Alice.reset();
+}
+
+void SipCallsFixture::signAliceIn()
+{
     const QString address = QStringLiteral("sip://localhost:%1").arg(m_Server.port(Transport::Udp));
     m_Alice = std::make_unique<Signing>(*m_Service, address, QStringLiteral("SIP"));
     m_Changed = std::make_unique<QSignalSpy>(m_Alice->connection.get(), &Connection::callChanged);

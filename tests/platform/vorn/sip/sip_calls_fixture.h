@@ -43,6 +43,9 @@ protected:
     virtual bool aliceHasCamera() const { return false; }
     // Signs Alice in anew, with a camera or without; Bob stays.
     void startAlice(bool camera);
+    // Ends Alice's connection, and signs her in again through the same service (its media settings kept).
+    void signAliceOut();
+    void signAliceIn();
     QString file(const QString& name) const { return m_Files.filePath(name); }
     // The last record told of the session, or one with session 0.
     CallRecord lastRecord(int session) const;
