@@ -222,6 +222,9 @@ void SipPeer::setVideo(bool video, const char* cameraSize, bool still)
         return;
     }
     linphone_core_set_preferred_video_definition_by_name(m_Core, cameraSize);
+    // The library looks for its picture among a softphone's files, which are not installed here
+    // (it would send black): the media engine's own copy.
+    linphone_core_set_static_picture(m_Core, "/usr/share/mediastreamer2/images/nowebcamCIF.jpg");
     linphone_core_set_video_device(m_Core, StillPicture);
 }
 

@@ -2,11 +2,13 @@
 // benchmarks of the whole program, which must not carry liblinphone before the program loads it, nor
 // count the peer's memory and processor time as the program's.
 //
-//   sip_peer_agent <registrar uri> <user> <password> <domain>
+//   sip_peer_agent <registrar uri> <user> <password> <domain> [<picture size>]
 //
 // It registers, answers every call that rings in and writes one line a state on stdout:
 // "registered", "failed", "ringing", "connected", "hearing" (the call's first audio packets came),
-// "ended <packets received>". It reads "hangup" and
+// "seeing <width>x<height>" (the call's video brought pictures of that size, again at each new
+// size), "ended <packets received>". With a picture size (the library's names: "qvga", "cif", ...)
+// its calls take video, sent from the library's still picture at that size. It reads "hangup" and
 // "quit" on stdin and ends when stdin closes.
 #include "support/sip_peer.h"
 
@@ -32,19 +34,22 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5) {
-        std::fprintf(stderr, "usage: sip_peer_agent <registrar> <user> <password> <domain>\n");
+    if (args.size() != 5 && args.size() != 6) {
+        std::fprintf(stderr, "usage: sip_peer_agent <registrar> <user> <password> <domain> [<picture size>]\n");
         return 2;
     }
     SipPeer peer;
+    if (args.size() == 6)
+        peer.setVideo(true, args.at(5).toLatin1().constData(), true);
     quint64 packets = 0;
+    QSize seen;
     QObject::connect(&peer, &SipPeer::registrationChanged, &app, [](SipPeer::Registration registration) {
         if (registration == SipPeer::Registration::Ok)
             say("registered");
         else if (registration == SipPeer::Registration::Failed)
             say("failed");
     });
-    QObject::connect(&peer, &SipPeer::callStateChanged, &app, [&peer, &packets](SipPeer::CallState state) {
+    QObject::connect(&peer, &SipPeer::callStateChanged, &app, [&peer, &packets, &seen](SipPeer::CallState state) {
         switch (state) {
         case SipPeer::CallState::IncomingReceived:
             say("ringing");
@@ -58,6 +63,7 @@ int main(int argc, char** argv)
         case SipPeer::CallState::Error:
             say("ended " + QByteArray::number(qMax(packets, peer.audioPacketsReceived())));
             packets = 0;
+            seen = QSize();
             break;
         default:
             break;
@@ -65,13 +71,18 @@ int main(int argc, char** argv)
     });
     // The packet count of a call is gone once it ended: keep the last one seen.
     QTimer counter;
-    QObject::connect(&counter, &QTimer::timeout, &peer, [&peer, &packets] {
+    QObject::connect(&counter, &QTimer::timeout, &peer, [&peer, &packets, &seen] {
         if (peer.callState() != SipPeer::CallState::StreamsRunning)
             return;
         const quint64 received = peer.audioPacketsReceived();
         if (packets == 0 && received > 0)
             say("hearing");
         packets = qMax(packets, received);
+        const QSize pictures = peer.receivedVideoSize();
+        if (pictures.isValid() && pictures != seen) {
+            seen = pictures;
+            say("seeing " + QByteArray::number(seen.width()) + 'x' + QByteArray::number(seen.height()));
+        }
     });
     counter.start(100);
 

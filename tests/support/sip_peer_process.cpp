@@ -35,7 +35,10 @@ SipPeerProcess::~SipPeerProcess()
 bool SipPeerProcess::start(const QString& registrar, const QString& user, const QString& password,
     const QString& domain, QString* error, int timeoutMs)
 {
-    m_Process.start(QStringLiteral(ZARN_SIP_PEER_AGENT), {registrar, user, password, domain});
+    QStringList arguments {registrar, user, password, domain};
+    if (!m_PictureSize.isEmpty())
+        arguments.append(m_PictureSize);
+    m_Process.start(QStringLiteral(ZARN_SIP_PEER_AGENT), arguments);
     if (!m_Process.waitForStarted(timeoutMs)) {
         *error = QStringLiteral("the SIP peer did not start: ") + m_Process.errorString();
         return false;
@@ -68,6 +71,17 @@ qint64 SipPeerProcess::lastCallPackets() const
             return it->mid(6).toLongLong();
     }
     return -1;
+}
+
+QSize SipPeerProcess::seenPictureSize() const
+{
+    for (auto it = m_Lines.crbegin(); it != m_Lines.crend(); ++it) {
+        if (it->startsWith("seeing ")) {
+            const QByteArrayList size = it->mid(7).split('x');
+            return size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : QSize();
+        }
+    }
+    return QSize();
 }
 
 void SipPeerProcess::onReadable()

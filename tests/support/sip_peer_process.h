@@ -2,6 +2,7 @@
 
 #include <QByteArrayList>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 
 // The SIP tests' other party in a process of its own (sip_peer_agent), for tests and benchmarks of
@@ -18,6 +19,9 @@ public:
     // Starts the agent and waits until it has registered; false with the reason.
     bool start(const QString& registrar, const QString& user, const QString& password, const QString& domain,
         QString* error, int timeoutMs = 20000);
+    // The agent started from now on takes video in its calls, sent from the library's still picture
+    // at that size (the library's names: "qvga", "cif", ...).
+    void setVideo(const QString& pictureSize) { m_PictureSize = pictureSize; }
     void hangUp();
 
     // Its lines so far ("ringing", "connected", "ended 250", ...), oldest first.
@@ -25,6 +29,8 @@ public:
     int count(const QByteArray& line) const;
     // The packets received in the last call that ended, -1 before one ended.
     qint64 lastCallPackets() const;
+    // The size of the pictures the agent's video received last told, invalid before any.
+    QSize seenPictureSize() const;
     QByteArray errors() const { return m_Errors; }
 
 signals:
@@ -43,4 +49,5 @@ private:
     QByteArray m_Pending;
     QByteArray m_Errors;
     QByteArrayList m_Lines;
+    QString m_PictureSize;
 };

@@ -228,6 +228,9 @@ void CallBasePtr::setCallController(CallControllerBase* controller)
 
 void CallBasePtr::apply(const Backend::CallRecord& record)
 {
+    // Before the changes that start the video: a service that sends the pictures must not find the
+    // client opening the camera it captures from.
+    m_Video->setServiceFrames(record.videoFrames);
     const int before = m_CallState;
     const int videoBefore = m_VideoState;
     m_Incoming = record.incoming;
@@ -276,7 +279,6 @@ void CallBasePtr::apply(const Backend::CallRecord& record)
         m_VideoState = record.videoState;
         emit videoStateChanged();
     }
-    m_Video->setServiceFrames(record.videoFrames);
     setSessionLost(record.lost);
     setCallState(record.state);
     updateTicking();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sip_calls_fixture.h"
+#include "support/picture_content.h"
 
 #include <QImage>
 #include <QSet>
@@ -18,9 +19,6 @@ struct Pictures
 
     void add(const QImage& picture);
 };
-
-// More than one colour: a picture, not a blank surface.
-bool hasContent(const QImage& picture);
 
 // Video calls over SIP through the private Kamailio: Alice (the SIP back end) and Bob (a second SIP
 // agent), each with a synthetic camera of a different size, so that each picture tells whose camera
