@@ -2,8 +2,10 @@
 // agent in a process of its own that answers every call: the time from the call request to the
 // peer ringing (its INVITE arrived, its 180 on the way) and to the call connected at the program,
 // median and longest of --calls; the memory of this process (PSS) signed in and with one audio call
-// up; the processor time of this process over --idle-seconds of one call with its audio flowing.
-// The peer and the server run as child processes and count with neither figure.
+// up; the processor time of this process over --idle-seconds of one call with its audio flowing; the
+// same two figures for one video call, with the media library's still picture as the camera on both
+// sides (the program's at 640 x 480, its default size; the peer's at 640 x 480 too).
+// The peers and the server run as child processes and count with neither figure.
 
 #include "process_memory.h"
 #include "samples.h"
@@ -35,6 +37,9 @@ const QString Alice = QStringLiteral("alice");
 const QString AlicePassword = QStringLiteral("alice-secret");
 const QString Peer = QStringLiteral("2002");
 const QString PeerPassword = QStringLiteral("peer-secret");
+// The other party of the video call.
+const QString VideoPeer = QStringLiteral("2003");
+constexpr int VideoFlowing = 3; // CallRecord's video state with video both ways
 
 double cpuSeconds()
 {
@@ -84,12 +89,15 @@ struct PlacedCall
     double connectedMs = -1;
 };
 
+// Calls to one peer (its user name), with "audio" or "video".
 class Caller
 {
 public:
-    Caller(BackendTest::Signing& alice, SipPeerProcess& peer)
+    Caller(BackendTest::Signing& alice, SipPeerProcess& peer, const QString& user, const QString& media)
         : m_Alice(alice)
         , m_Peer(peer)
+        , m_User(user)
+        , m_Media(media)
     {
         QObject::connect(alice.connection.get(), &Vorn::Backend::Connection::callChanged, alice.connection.get(),
             [this](const CallRecord& call) {
@@ -97,6 +105,7 @@ public:
                     m_Current.session = call.session;
                     m_Current.connectedMs = double(m_Clock.nsecsElapsed()) / 1e6;
                 }
+                m_VideoState = call.videoState;
             });
         QObject::connect(&peer, &SipPeerProcess::lineRead, alice.connection.get(), [this](const QByteArray& line) {
             if (line == "ringing" && m_Current.ringingMs < 0)
@@ -110,7 +119,7 @@ public:
         const int connectedBefore = m_Peer.count("connected");
         m_Clock.start();
         if (m_Alice.connection->send(Request::StartCall,
-                {{QStringLiteral("addresses"), QStringList {Peer}}, {QStringLiteral("media"), QStringLiteral("audio")}})
+                {{QStringLiteral("addresses"), QStringList {m_User}}, {QStringLiteral("media"), m_Media}})
             == 0)
             return false;
         if (!waitFor([this] { return m_Current.connectedMs >= 0 && m_Current.ringingMs >= 0; }, TimeoutMs))
@@ -129,11 +138,17 @@ public:
         return waitFor([&] { return endedCalls() > endedBefore; }, TimeoutMs);
     }
 
+    // The video state the last call record told.
+    int videoState() const { return m_VideoState; }
+
 private:
     BackendTest::Signing& m_Alice;
     SipPeerProcess& m_Peer;
+    QString m_User;
+    QString m_Media;
     QElapsedTimer m_Clock;
     PlacedCall m_Current;
+    int m_VideoState = 0;
 
     int endedCalls() const
     {
@@ -142,6 +157,29 @@ private:
             lines.cbegin(), lines.cend(), [](const QByteArray& line) { return line.startsWith("ended "); }));
     }
 };
+
+// One call left up: the memory once it settled, its processor share over that many seconds, and
+// the memory after them.
+struct IdleCall
+{
+    Bench::TreePss inCall;
+    Bench::TreePss afterIdle;
+    double cpuShare = 0;
+};
+
+IdleCall measureIdleCall(int idleSeconds)
+{
+    IdleCall measured;
+    idle(2000);
+    measured.inCall = Bench::processTreePss();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    idle(idleSeconds * 1000);
+    measured.cpuShare = (cpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9) * 100.0;
+    measured.afterIdle = Bench::processTreePss();
+    return measured;
+}
 
 int fail(const char* what)
 {
@@ -168,7 +206,8 @@ int main(int argc, char** argv)
 
     PrivateKamailio server;
     QString error;
-    if (!server.addUser(Alice, AlicePassword) || !server.addUser(Peer, PeerPassword) || !server.start(&error))
+    if (!server.addUser(Alice, AlicePassword) || !server.addUser(Peer, PeerPassword)
+        || !server.addUser(VideoPeer, PeerPassword) || !server.start(&error))
         return fail(qPrintable(QStringLiteral("the SIP server did not start: ") + error));
     SipPeerProcess peer;
     if (!peer.start(server.registrarUri(PrivateKamailio::Transport::Udp), Peer, PeerPassword,
@@ -189,7 +228,7 @@ int main(int argc, char** argv)
     idle(2000);
     const Bench::TreePss signedIn = Bench::processTreePss();
 
-    Caller caller(alice, peer);
+    Caller caller(alice, peer, Peer, QStringLiteral("audio"));
     std::vector<double> ringing;
     std::vector<double> connected;
     for (int i = 0; i < calls; ++i) {
@@ -210,21 +249,43 @@ int main(int argc, char** argv)
     PlacedCall held;
     if (!caller.place(&held))
         return fail("the measured call did not connect");
-    idle(2000);
-    const Bench::TreePss inCall = Bench::processTreePss();
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    idle(idleSeconds * 1000);
-    const double cpuShare = (cpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9) * 100.0;
-    const Bench::TreePss afterIdle = Bench::processTreePss();
+    const IdleCall audio = measureIdleCall(idleSeconds);
     caller.hangUp(held.session);
 
     std::printf("memory signed in: %.1f MiB PSS\n", mib(signedIn.programKb));
     std::printf("memory with one audio call: %.1f MiB PSS, %.1f MiB above signed in (budget 25 MiB); "
                 "after %d s of it %.1f MiB\n",
-        mib(inCall.programKb), mib(inCall.programKb - signedIn.programKb), idleSeconds, mib(afterIdle.programKb));
-    std::printf("processor of one audio call over %d s: %.2f %% of one core (budget 5 %%)\n", idleSeconds, cpuShare);
+        mib(audio.inCall.programKb), mib(audio.inCall.programKb - signedIn.programKb), idleSeconds,
+        mib(audio.afterIdle.programKb));
+    std::printf(
+        "processor of one audio call over %d s: %.2f %% of one core (budget 5 %%)\n", idleSeconds, audio.cpuShare);
     std::printf("peer received %lld audio packets in the last call\n", qint64(peer.lastCallPackets()));
+
+    // One video call: the library's still picture as the camera on both sides.
+    SipPeerProcess videoPeer;
+    videoPeer.setVideo(QStringLiteral("vga"));
+    if (!videoPeer.start(server.registrarUri(PrivateKamailio::Transport::Udp), VideoPeer, PeerPassword,
+            QLatin1String(PrivateKamailio::Domain), &error))
+        return fail(qPrintable(error));
+    alice.connection->send(Request::ConfigureMedia,
+        {{QStringLiteral("captureDevice"), QStringLiteral("StaticImage: Static picture")},
+            {QStringLiteral("captureWidth"), 640}, {QStringLiteral("captureHeight"), 480}});
+    Caller videoCaller(alice, videoPeer, VideoPeer, QStringLiteral("video"));
+    PlacedCall videoCall;
+    if (!videoCaller.place(&videoCall)
+        || !waitFor([&] { return videoCaller.videoState() == VideoFlowing && videoPeer.seenPictureSize().isValid(); },
+            TimeoutMs))
+        return fail("the video call did not carry video");
+    const IdleCall video = measureIdleCall(idleSeconds);
+    const QSize seen = videoPeer.seenPictureSize();
+    videoCaller.hangUp(videoCall.session);
+    std::printf("memory with one video call: %.1f MiB PSS, %.1f MiB above signed in (no budget); "
+                "after %d s of it %.1f MiB\n",
+        mib(video.inCall.programKb), mib(video.inCall.programKb - signedIn.programKb), idleSeconds,
+        mib(video.afterIdle.programKb));
+    std::printf(
+        "processor of one video call over %d s: %.2f %% of one core (no budget)\n", idleSeconds, video.cpuShare);
+    std::printf("video peer received %dx%d pictures, %lld audio packets\n", seen.width(), seen.height(),
+        qint64(videoPeer.lastCallPackets()));
     return 0;
 }
