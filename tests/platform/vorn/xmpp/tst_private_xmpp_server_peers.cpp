@@ -1,4 +1,4 @@
-#include "support/private_xmpp_server.h"
+#include "private_server_fixture.h"
 #include "support/xmpp_peer.h"
 
 #include <QDeadlineTimer>
@@ -6,20 +6,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <QXmppHttpUploadIq.h>
 #include <QXmppMucManager.h>
-#include <QXmppRosterManager.h>
 #include <QXmppUploadRequestManager.h>
 #include <QXmppVCardIq.h>
 #include <QXmppVCardManager.h>
 
 namespace {
-
-const QString AlicePassword = QStringLiteral("alice-secret");
-const QString BobPassword = QStringLiteral("bob-secret");
 
 // What the server offers a stream opened on the socket.
 QByteArray streamFeatures(QAbstractSocket* socket)
@@ -37,13 +32,14 @@ QByteArray streamFeatures(QAbstractSocket* socket)
 
 } // namespace
 
-// The test server itself (the one ZARN_XMPP_SERVER names): what every XMPP test relies on it to do.
-class TestPrivateXmppServer : public QObject
+// The test server itself (the one ZARN_XMPP_SERVER names), as signed-in peers meet it: what every XMPP
+// test relies on it to do.
+class TestPrivateXmppServerPeers : public PrivateServerFixture
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanup();
+    void initTestCase() { initServer(); }
+    void cleanup() { cleanupServer(); }
     void peersSignInOverTlsAndChat();
     void subscriptionsAndPresenceBothWays();
     void vCardNameReachesTheOtherSide();
@@ -54,36 +50,9 @@ private slots:
     void unencryptedStreamOffersNoAuthentication();
     void passwordRoomAdmitsOnlyWithThePassword();
     void uploadSlotTakesAFile();
-    void serverComesBackWithItsData();
-    void killedServerDropsTheStream();
-    void rosterWrittenOnDiskIsServed();
-    void failedStartCarriesTheLog();
-    void secondServerRunsBesideTheFirst();
-    void restartRefusesATakenPort();
-
-private:
-    // The server ZARN_XMPP_SERVER names.
-    const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
-    PrivateXmppServer& m_Server = *m_OwnServer;
 };
 
-void TestPrivateXmppServer::initTestCase()
-{
-    QString error;
-    QVERIFY2(m_Server.createAccount(QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
-    QVERIFY2(m_Server.createAccount(QStringLiteral("bob"), BobPassword, &error), qPrintable(error));
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
-}
-
-void TestPrivateXmppServer::cleanup()
-{
-    m_Server.printLogIfFailed();
-    m_Server.distrustCaCertificate();
-    QString error;
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
-}
-
-void TestPrivateXmppServer::peersSignInOverTlsAndChat()
+void TestPrivateXmppServerPeers::peersSignInOverTlsAndChat()
 {
     XmppPeer alice;
     XmppPeer bob;
@@ -112,7 +81,7 @@ void TestPrivateXmppServer::peersSignInOverTlsAndChat()
     QVERIFY(!alice.receipts().contains(unconfirmed));
 }
 
-void TestPrivateXmppServer::subscriptionsAndPresenceBothWays()
+void TestPrivateXmppServerPeers::subscriptionsAndPresenceBothWays()
 {
     QString error;
     QVERIFY(m_Server.createAccount(QStringLiteral("erin"), QStringLiteral("erin-secret")));
@@ -148,7 +117,7 @@ void TestPrivateXmppServer::subscriptionsAndPresenceBothWays()
     QVERIFY(erin.waitForPresence(bobJid, QXmppPresence::Unsubscribed));
 }
 
-void TestPrivateXmppServer::vCardNameReachesTheOtherSide()
+void TestPrivateXmppServerPeers::vCardNameReachesTheOtherSide()
 {
     XmppPeer alice;
     XmppPeer bob;
@@ -172,7 +141,7 @@ void TestPrivateXmppServer::vCardNameReachesTheOtherSide()
 
 // QXmpp 1.4's direct TLS sends its stream header twice, which the server rightly refuses; the port
 // itself is checked with a socket of the test's own.
-void TestPrivateXmppServer::directTlsPortSpeaksXmpp()
+void TestPrivateXmppServerPeers::directTlsPortSpeaksXmpp()
 {
     QSslSocket socket;
     QSslConfiguration trusting = socket.sslConfiguration();
@@ -184,7 +153,7 @@ void TestPrivateXmppServer::directTlsPortSpeaksXmpp()
     QVERIFY2(features.contains("<mechanism>SCRAM-SHA-1</mechanism>"), features.constData());
 }
 
-void TestPrivateXmppServer::untrustedCertificateFailsVerification()
+void TestPrivateXmppServerPeers::untrustedCertificateFailsVerification()
 {
     QString error;
     const QXmppConfiguration untrusting
@@ -202,7 +171,7 @@ void TestPrivateXmppServer::untrustedCertificateFailsVerification()
     QVERIFY(alice.sslErrors().isEmpty());
 }
 
-void TestPrivateXmppServer::wrongPasswordIsRefused()
+void TestPrivateXmppServerPeers::wrongPasswordIsRefused()
 {
     XmppPeer alice;
     QVERIFY(!alice.signIn(m_Server, QStringLiteral("alice"), QStringLiteral("wrong"), nullptr));
@@ -210,7 +179,7 @@ void TestPrivateXmppServer::wrongPasswordIsRefused()
     QCOMPARE(alice.client().xmppStreamError(), QXmppStanza::Error::NotAuthorized);
 }
 
-void TestPrivateXmppServer::deletedAccountIsRefused()
+void TestPrivateXmppServerPeers::deletedAccountIsRefused()
 {
     QString error;
     QVERIFY2(m_Server.createAccount(QStringLiteral("gina"), QStringLiteral("gina-secret"), &error), qPrintable(error));
@@ -222,7 +191,7 @@ void TestPrivateXmppServer::deletedAccountIsRefused()
     QCOMPARE(gina.client().xmppStreamError(), QXmppStanza::Error::NotAuthorized);
 }
 
-void TestPrivateXmppServer::unencryptedStreamOffersNoAuthentication()
+void TestPrivateXmppServerPeers::unencryptedStreamOffersNoAuthentication()
 {
     QTcpSocket socket;
     socket.connectToHost(m_Server.host(), quint16(m_Server.port()));
@@ -238,7 +207,7 @@ void TestPrivateXmppServer::unencryptedStreamOffersNoAuthentication()
     QVERIFY(!alice.signIn(plain, nullptr));
 }
 
-void TestPrivateXmppServer::passwordRoomAdmitsOnlyWithThePassword()
+void TestPrivateXmppServerPeers::passwordRoomAdmitsOnlyWithThePassword()
 {
     XmppPeer alice;
     XmppPeer bob;
@@ -258,7 +227,7 @@ void TestPrivateXmppServer::passwordRoomAdmitsOnlyWithThePassword()
     QTRY_VERIFY_WITH_TIMEOUT(joined->participants().contains(room + QStringLiteral("/Alice")), XmppPeer::Timeout);
 }
 
-void TestPrivateXmppServer::uploadSlotTakesAFile()
+void TestPrivateXmppServerPeers::uploadSlotTakesAFile()
 {
     XmppPeer alice;
     QString error;
@@ -296,108 +265,5 @@ void TestPrivateXmppServer::uploadSlotTakesAFile()
     QCOMPARE(fetched->readAll(), content);
 }
 
-void TestPrivateXmppServer::serverComesBackWithItsData()
-{
-    XmppPeer alice;
-    QString error;
-    QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
-    const int port = m_Server.port();
-    // A message to Bob while he is away waits for him on the server, also across its restart.
-    alice.sendChat(m_Server.jid(QStringLiteral("bob")), QStringLiteral("While you were out"));
-    QVERIFY(alice.sync());
-    QVERIFY(m_Server.createAccount(QStringLiteral("carol"), QStringLiteral("carol-secret")));
-
-    QVERIFY2(m_Server.restart(&error), qPrintable(error));
-    QCOMPARE(m_Server.port(), port);
-    QVERIFY(alice.waitForDisconnected());
-
-    QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
-    XmppPeer bob;
-    QVERIFY2(bob.signIn(m_Server, QStringLiteral("bob"), BobPassword, &error), qPrintable(error));
-    QVERIFY(bob.waitForMessage(m_Server.jid(QStringLiteral("alice")), QStringLiteral("While you were out")));
-    XmppPeer carol;
-    QVERIFY2(
-        carol.signIn(m_Server, QStringLiteral("carol"), QStringLiteral("carol-secret"), &error), qPrintable(error));
-}
-
-void TestPrivateXmppServer::killedServerDropsTheStream()
-{
-    XmppPeer alice;
-    QString error;
-    QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
-    m_Server.kill();
-    QVERIFY(alice.waitForDisconnected());
-    QVERIFY(!alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, nullptr));
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
-    QVERIFY2(alice.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
-}
-
-void TestPrivateXmppServer::rosterWrittenOnDiskIsServed()
-{
-    QString error;
-    QVERIFY(m_Server.createAccount(QStringLiteral("dora"), QStringLiteral("dora-secret")));
-    m_Server.stop();
-    QList<PrivateXmppServer::RosterEntry> entries;
-    for (int i = 0; i < 50; ++i)
-        entries.append({QStringLiteral("friend%1@example.org").arg(i), QStringLiteral("Friend \"%1\"").arg(i),
-            {QStringLiteral("Group %1").arg(i % 3)}});
-    QVERIFY2(m_Server.writeRoster(QStringLiteral("dora"), entries, &error), qPrintable(error));
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
-
-    XmppPeer dora;
-    auto* roster = dora.client().findExtension<QXmppRosterManager>();
-    QSignalSpy received(roster, &QXmppRosterManager::rosterReceived);
-    QVERIFY2(dora.signIn(m_Server, QStringLiteral("dora"), QStringLiteral("dora-secret"), &error), qPrintable(error));
-    QVERIFY(received.count() > 0 || received.wait(XmppPeer::Timeout));
-    QCOMPARE(roster->getRosterBareJids().size(), 50);
-    const QXmppRosterIq::Item item = roster->getRosterEntry(QStringLiteral("friend7@example.org"));
-    QCOMPARE(item.name(), QStringLiteral("Friend \"7\""));
-    QCOMPARE(item.groups(), QSet<QString> {QStringLiteral("Group 1")});
-    QCOMPARE(item.subscriptionType(), QXmppRosterIq::Item::Both);
-}
-
-void TestPrivateXmppServer::failedStartCarriesTheLog()
-{
-    const std::unique_ptr<PrivateXmppServer> broken = PrivateXmppServer::make();
-    broken->setExtraConfiguration(
-        broken->kind() == PrivateXmppServer::Kind::Prosody ? "no_such_option = {\n" : "no_such_option: [\n");
-    QString error;
-    QVERIFY(!broken->start(&error));
-    QVERIFY(!broken->isRunning());
-    QVERIFY2(error.contains(QFileInfo(broken->configurationFile()).fileName()), qPrintable(error));
-}
-
-// Tests run at once, each with its own server: nothing of one (ports, node names, files) is the other's.
-void TestPrivateXmppServer::secondServerRunsBesideTheFirst()
-{
-    const std::unique_ptr<PrivateXmppServer> other = PrivateXmppServer::make();
-    QString error;
-    QVERIFY2(other->createAccount(QStringLiteral("alice"), QStringLiteral("other-secret"), &error), qPrintable(error));
-    QVERIFY2(other->start(&error), qPrintable(error));
-    QVERIFY(other->port() != m_Server.port());
-    XmppPeer there;
-    QVERIFY2(there.signIn(*other, QStringLiteral("alice"), QStringLiteral("other-secret"), &error), qPrintable(error));
-    XmppPeer here;
-    QVERIFY2(here.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
-    other->stop();
-    QVERIFY(there.waitForDisconnected());
-    QVERIFY(here.sync());
-}
-
-// The clients know the port, so a restart does not move to another one; nor does it take another
-// program's listener for the server.
-void TestPrivateXmppServer::restartRefusesATakenPort()
-{
-    m_Server.stop();
-    QTcpServer squatter;
-    QVERIFY(squatter.listen(QHostAddress::LocalHost, quint16(m_Server.port())));
-    QString error;
-    QVERIFY(!m_Server.start(&error));
-    QVERIFY2(error.contains(QLatin1String("taken")), qPrintable(error));
-    QVERIFY(!m_Server.isRunning());
-    squatter.close();
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
-}
-
-QTEST_GUILESS_MAIN(TestPrivateXmppServer)
-#include "tst_private_xmpp_server.moc"
+QTEST_GUILESS_MAIN(TestPrivateXmppServerPeers)
+#include "tst_private_xmpp_server_peers.moc"
