@@ -189,7 +189,8 @@ void TestHistoryPaneScene::noteByTabAndFailure()
     QTRY_COMPARE(noteItem->isVisible(), !note.isEmpty());
     if (!note.isEmpty())
         QCOMPARE(noteItem->property("text").toString(), note);
-    QCOMPARE(item(QStringLiteral("historyList"))->isVisible(), user == Ann && failing != filter);
+    // The note follows the tab at once, the list once its filter has been applied.
+    QTRY_COMPARE(item(QStringLiteral("historyList"))->isVisible(), user == Ann && failing != filter);
 }
 
 // A call log and a voice mail the service adds show while the pane is shown, at the top.
