@@ -69,11 +69,7 @@ void SipCallsFixture::signAliceIn()
 void SipCallsFixture::cleanup()
 {
     m_Bob.reset();
-    m_Changed.reset();
-    m_Failed.reset();
-    m_Ended.reset();
-    m_Logged.reset();
-    m_Alice.reset();
+    signAliceOut();
     m_Service.reset();
     m_Server.printLogIfFailed();
 }

@@ -216,11 +216,7 @@ void TestSipCalls::callsLeaveNoFilesBehind()
         during.filter(QRegularExpression(QStringLiteral("\\.db|journal"))).isEmpty(), qPrintable(during.join(' ')));
     QVERIFY2(during.filter(QRegularExpression(QStringLiteral("^[^/]*$"))).isEmpty(), qPrintable(during.join(' ')));
 
-    m_Changed.reset();
-    m_Failed.reset();
-    m_Ended.reset();
-    m_Logged.reset();
-    m_Alice.reset();
+    signAliceOut();
     m_Service.reset();
     QVERIFY2(filesNow().isEmpty(), qPrintable(filesNow().join(' ')));
 }

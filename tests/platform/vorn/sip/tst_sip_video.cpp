@@ -98,11 +98,7 @@ void TestSipVideo::connectionGoesWhilePicturesFlow()
     const int session = callWith(true, QStringLiteral("video"));
     QVERIFY(session > 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_Remote.count >= 2 && m_Preview.count >= 2, Timeout);
-    m_Changed.reset();
-    m_Failed.reset();
-    m_Ended.reset();
-    m_Logged.reset();
-    m_Alice.reset();
+    signAliceOut();
     m_Service.reset();
     QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callState() == SipPeer::CallState::Released, Timeout);
     // What was posted before the end is dropped with its receiver.
