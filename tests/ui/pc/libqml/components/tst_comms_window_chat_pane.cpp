@@ -1,6 +1,6 @@
 // The chat pane of a communications window over a live service: the input's height stays within its
 // limits; the input sends through the session's chat (Enter), breaks lines (Enter with a modifier),
-// tells the service the user types and is read-only without the chat service; the warnings follow
+// tells the service the user types and keeps what is typed without the chat service; the warnings follow
 // the party; an emoticon goes in at the cursor; a history period asks the chat's model for it; a
 // room's input takes text; the page runs no script while idle and stays where the reader scrolled.
 // The scene reads the window (its session, its chat pane and forwarders), so these cases open one;
@@ -71,7 +71,7 @@ private slots:
     void enterSendsThroughTheChat();
     void modifiersBreakTheLine_data();
     void modifiersBreakTheLine();
-    void inputIsReadOnlyWithoutTheChatService();
+    void textTypedWithoutTheChatServiceIsKept();
     void typingTellsTheService();
     void offlinePartyIsNamedAsText_data();
     void offlinePartyIsNamedAsText();
@@ -311,7 +311,9 @@ void TstCommsWindowChatPane::modifiersBreakTheLine()
     QCOMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SendChatMessage).size(), 1);
 }
 
-void TstCommsWindowChatPane::inputIsReadOnlyWithoutTheChatService()
+// Without the chat service nothing can be sent, but what the user types is kept: an Enter waits, says
+// so, and the message goes once the service is back.
+void TstCommsWindowChatPane::textTypedWithoutTheChatServiceIsKept()
 {
     QVERIFY(openAdasChat());
     QQuickItem* input = item(QStringLiteral("messageInput"));
@@ -319,17 +321,23 @@ void TstCommsWindowChatPane::inputIsReadOnlyWithoutTheChatService()
     QVERIFY(item(QStringLiteral("smileyButton"))->property("enabled").toBool());
 
     m_Rig->sim.service->sessions().setSubSessionUp(CommsWindowRig::user(), Vorn::Sessions::SubSession::XMPP, false);
-    QTRY_VERIFY(input->property("readOnly").toBool());
-    QVERIFY(!item(QStringLiteral("smileyButton"))->property("enabled").toBool());
-    typeIntoInput(QStringLiteral("lost"));
+    QTRY_VERIFY(!item(QStringLiteral("smileyButton"))->property("enabled").toBool());
+    QVERIFY(!input->property("readOnly").toBool());
+    typeIntoInput(QStringLiteral("kept"));
     QTest::keyClick(chatView(), Qt::Key_Return);
-    QCOMPARE(inputText(), QString());
+    QCOMPARE(inputText(), QStringLiteral("kept"));
+    QVERIFY(item(QStringLiteral("typingLine"))->property("text").toString().contains(QLatin1String("connected")));
+    QCOMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SendChatMessage).size(), 0);
 
-    // Back: the input takes text again.
+    // Back: the message goes, once.
     m_Rig->sim.service->sessions().setSubSessionUp(CommsWindowRig::user(), Vorn::Sessions::SubSession::XMPP, true);
-    QTRY_VERIFY(!input->property("readOnly").toBool());
+    QTRY_COMPARE(sentMessages().size(), 1);
+    QCOMPARE(sentMessages().first().text, QStringLiteral("kept"));
+    QCOMPARE(inputText(), QString());
+    QVERIFY(!item(QStringLiteral("typingLine"))->property("text").toString().contains(QLatin1String("connected")));
     typeIntoInput(QStringLiteral("back"));
     QCOMPARE(inputText(), QStringLiteral("back"));
+    QCOMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SendChatMessage).size(), 1);
 }
 
 void TstCommsWindowChatPane::typingTellsTheService()

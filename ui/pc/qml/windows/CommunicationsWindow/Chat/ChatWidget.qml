@@ -209,6 +209,8 @@ Rectangle {
         color: zarnStyle.colors.mediumText
         text: {
             chatWidget.languageChange
+            if (inputArea.input.sendPending)
+                return qsTr("Your message is sent as soon as the chat is connected.")
             var model = chatWidget.messageModel
             if (!model)
                 return ""
@@ -260,6 +262,7 @@ Rectangle {
         sendFileShown: chatWidget.fileAction !== null && chatWidget.fileAction.enabled
         rightLine: !(chatWidget.session && chatWidget.session.dxvHandler)
         languageChange: chatWidget.languageChange
+        input.hasChat: chatWidget.chat !== null
         input.roomExists: !chatWidget.roomNotExistent
         input.maxLength: chatWidget.messageModel && chatWidget.messageModel.maxMessageLength > 0
                          ? chatWidget.messageModel.maxMessageLength : 0

@@ -4,12 +4,20 @@ import Kalvos 1.0 as K
 // The message the user writes: plain text, wrapped, in a scroll area that follows the cursor. Enter
 // sends, Enter with Shift, Ctrl or Alt breaks the line. While typing it tells so; ten seconds
 // without a keystroke, or an empty text, end that.
+// What is typed is kept whatever the chat is doing: while it cannot send (the chat service is not
+// connected yet, the chat action not yet offered) the text still goes into the field, and an Enter
+// then waits (sendPending) and sends the field's text as soon as the chat can.
 Flickable {
     id: input
 
+    // The chat can send now.
     property bool inputEnabled: false
-    // Without the room no key is taken either.
+    // There is a chat to write to; without it, or without the room, no key is taken.
+    property bool hasChat: true
     property bool roomExists: true
+    readonly property bool acceptsText: hasChat && roomExists
+    // An Enter came while the chat could not send.
+    property bool sendPending: false
     property int maxLength: 0
     // The window's cut/copy/paste/select-all relay, or null.
     property QtObject actionsHandler: null
@@ -21,6 +29,19 @@ Flickable {
     signal typingChanged(bool typing)
     signal menuRequested()
     signal cursorMoved()
+
+    function send() {
+        sendPending = false
+        if (edit.text.length === 0)
+            return
+        sendRequested(edit.text)
+        edit.clear()
+    }
+
+    onInputEnabledChanged: {
+        if (inputEnabled && sendPending)
+            send()
+    }
 
     // Puts the text at the cursor, leaving the cursor after it.
     function insertAtCursor(text) {
@@ -56,7 +77,7 @@ Flickable {
         textFormat: TextEdit.PlainText
         wrapMode: TextEdit.Wrap
         selectByMouse: true
-        readOnly: !input.inputEnabled
+        readOnly: !input.acceptsText
         persistentSelection: false
         font.family: K.Style.fontFamily
         font.pixelSize: 12
@@ -80,9 +101,12 @@ Flickable {
                 return
             }
             if (text.length > 0) {
+                if (!input.inputEnabled)
+                    return
                 input.typingChanged(true)
                 typingTimer.restart()
             } else {
+                input.sendPending = false
                 typingTimer.stop()
                 input.typingChanged(false)
             }
@@ -90,7 +114,7 @@ Flickable {
 
         Keys.onPressed: {
             // Read-only: the key is not taken here.
-            if (!input.inputEnabled || !input.roomExists) {
+            if (!input.acceptsText) {
                 event.accepted = false
                 return
             }
@@ -103,8 +127,10 @@ Flickable {
             }
             if (text.length === 0)
                 return
-            input.sendRequested(text)
-            edit.clear()
+            if (input.inputEnabled)
+                input.send()
+            else
+                input.sendPending = true
         }
 
         MouseArea {
