@@ -2,7 +2,7 @@
 // the simulated service: the application menu's "Call Settings..." follows what the session offers
 // and opens one window at its first page, the call-settings button's Configure entries open it at
 // their page (its last entry at the first page), and a call-settings-only session shows that window
-// alone, whose closing signs out.
+// alone, whose closing signs out (Escape over its message box closes the box only).
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
@@ -17,6 +17,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_view.h"
 #include "support/menu_text.h"
+#include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
@@ -251,6 +252,20 @@ void TestCallSettingsSession::callSettingsOnlySessionShowsTheWindowAloneAndClosi
     QTRY_COMPARE(window->currentPage(), QStringLiteral("remoteOffice"));
     QCOMPARE(m_Service.requests(Vorn::Backend::Request::SignOut).size(), 0);
     QCOMPARE(closed.count(), 0);
+
+    // Escape over the window's message box closes the box only: the user stays signed in.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.data()));
+    QQuickItem* root = window->view()->rootObject();
+    QVERIFY(QMetaObject::invokeMethod(root, "showErrorMessage", Q_ARG(QVariant, QStringLiteral("Server busy"))));
+    QPointer<QQuickItem> box = SceneItems::named(root, QStringLiteral("errorBox"));
+    QVERIFY(box && box->property("shown").toBool());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!box || !box->property("shown").toBool());
+    QVERIFY2(window && box, "Escape closed the window");
+    QVERIFY(window->isVisible());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(m_Service.requests(Vorn::Backend::Request::SignOut).size(), 0);
 
     // Closing it signs out: the service saw the sign-in with that configuration and, last, the
     // sign-out; the login window is back.

@@ -126,10 +126,17 @@ void CallSettings::watchSupplementaryServices()
 
 void CallSettings::onEscape()
 {
+    // Over the message box Escape answers the box only: closing the window would sign out in
+    // call-settings-only mode.
+    QQuickItem* root = view() ? view()->rootObject() : nullptr;
+    if (m_ErrorBoxShown && root) {
+        QMetaObject::invokeMethod(root, "dismissMessage");
+        return;
+    }
     // Closing would lose what is typed, and in call-settings-only mode sign the user out.
     QQuickItem* focus = view() && view()->quickWindow() ? view()->quickWindow()->activeFocusItem() : nullptr;
     if (focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"))) {
-        if (QQuickItem* root = view()->rootObject())
+        if (root)
             root->forceActiveFocus();
         else
             focus->setFocus(false);

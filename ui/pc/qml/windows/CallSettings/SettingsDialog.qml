@@ -51,6 +51,14 @@ Rectangle {
             showTab(menuHeaders.data(menuHeaders.index(0, 0), 258), 0)
     }
 
+    // Escape over the message box: the box goes, the dialog stays.
+    function dismissMessage() {
+        if (!errorBox.shown)
+            return false
+        errorBox.close()
+        return true
+    }
+
     function showErrorMessage(message) {
         if (errorBox.shown)
             return
