@@ -1,5 +1,6 @@
 #include "Dialogs/settings_editor.h"
 
+#include "Utils/windowing/escape_closer.h"
 #include "zu/core/logging/logging.h"
 
 #include <QCloseEvent>
@@ -28,6 +29,8 @@ SettingsEditor::SettingsEditor(bool alwaysOnTop, QWidget* parent)
     retranslate();
     ZU_CONNECT(m_OkButton, &QPushButton::clicked, this, &SettingsEditor::okPressed);
     ZU_CONNECT(m_CancelButton, &QPushButton::clicked, this, &QWidget::close);
+    // Escape is Cancel, as in any dialog.
+    Utils::closeOnEscape(this);
 }
 
 SettingsEditor::~SettingsEditor() = default;

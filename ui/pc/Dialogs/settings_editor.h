@@ -8,7 +8,7 @@ namespace Dialogs {
 
 // A popup window with OK and Cancel under one content widget that edits settings. OK asks the
 // content to save (saveSettings()) and closes; any other close asks it to undo what it started
-// (cancelSettings()) and writes nothing.
+// (cancelSettings()) and writes nothing. Escape closes it as Cancel does.
 class SettingsEditor : public PopupWindow
 {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // The Preferences window around its pages: OK has every page save and only then tells the
-// preferences watcher, which announces one change; Cancel and the title-bar close undo once and
-// save nothing; the window's form, help topic and texts.
+// preferences watcher, which announces one change; Cancel, Escape and the title-bar close undo once
+// and save nothing; the window's form, help topic and texts.
 #include "Preferences/preferences_widget.h"
 #include "Preferences/preferences_window.h"
 #include "Utils/settings/preferences_watcher.h"
@@ -9,6 +9,7 @@
 #include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -136,20 +137,27 @@ void TestPreferencesWindow::okAnnouncesOneChange()
 
 void TestPreferencesWindow::cancelUndoesAndSavesNothing_data()
 {
-    QTest::addColumn<bool>("cancelButton");
-    QTest::newRow("Cancel") << true;
-    QTest::newRow("title-bar close") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << QStringLiteral("cancel");
+    QTest::newRow("title-bar close") << QStringLiteral("close");
+    QTest::newRow("Escape") << QStringLiteral("escape");
 }
 
 void TestPreferencesWindow::cancelUndoesAndSavesNothing()
 {
-    QFETCH(bool, cancelButton);
+    QFETCH(QString, how);
     RecordingWatcher watcher(&m_Events);
     open(&watcher);
     recordPages();
-    if (cancelButton) {
+    if (how == QLatin1String("cancel")) {
         QCOMPARE(m_Window->cancelButton()->objectName(), QStringLiteral("cancelButton"));
         QTest::mouseClick(m_Window->cancelButton(), Qt::LeftButton);
+    } else if (how == QLatin1String("escape")) {
+        m_Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : m_Window.data(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_Window || !m_Window->isVisible());
     } else {
         QVERIFY(m_Window->close());
     }
