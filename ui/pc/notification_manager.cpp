@@ -118,11 +118,12 @@ void NotificationManager::closeGuestNotification(
         popup->close();
 }
 
-void NotificationManager::addNotification(const QString& text)
+Widgets::Notifications::Notification* NotificationManager::addNotification(const QString& text)
 {
     auto* notice = new Widgets::Notifications::Notification(NoticeTimeoutMs);
     notice->setText(text);
     insertPopup(m_Notifications.size(), Popup {notice, 0, false, nullptr, -1});
+    return notice;
 }
 
 void NotificationManager::removeNotifications()

@@ -10,6 +10,12 @@
 #include <functional>
 
 class QScreen;
+
+namespace Widgets {
+namespace Notifications {
+class Notification;
+}
+} // namespace Widgets
 class QTimeLine;
 class QWidget;
 
@@ -59,7 +65,8 @@ public:
 
 public slots:
     // Shows text as a plain text notice on top of the stack for 7500 ms.
-    void addNotification(const QString& text);
+    // A plain text notice; it goes by itself (it tells clicked() when the user clicks it).
+    Widgets::Notifications::Notification* addNotification(const QString& text);
     // Closes every popup of the stack.
     void removeNotifications();
     // A popup was destroyed: takes it out of the stack and slides the ones above it down.

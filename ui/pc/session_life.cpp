@@ -165,7 +165,7 @@ void SessionLife::open(SessionManagerBase& session)
     m_SessionScope->initializeCommunicationsWindowManager(m_Run.menuActions);
     m_SessionScope->createMainWindow(m_Run.client, m_Run.menuActions, isAlwaysOnTop());
     connectMainWindow();
-    m_SessionScope->createPresenceRequestDialog(isAlwaysOnTop());
+    m_SessionScope->createPresenceRequestDialog(isAlwaysOnTop(), m_Run.notifications);
     SessionWiring::bindCallSettingsAction(factory(), menuAction(MenuActionId::CallSettings));
     m_Run.signIn->closeLoginWindow();
     connectCommsSessionController();

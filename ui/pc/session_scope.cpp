@@ -6,6 +6,7 @@
 #include "Utils/alerts/contact_notification.h"
 #include "Utils/rooms/zarn_url_handler.h"
 #include "Utils/web_services/external_service_verification.h"
+#include "Widgets/Notifications/notification.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
@@ -182,11 +183,19 @@ void SessionScope::createDefaultCallActionProvider()
     m_DefaultCallAction->initialize(m_Factory.get());
 }
 
-void SessionScope::createPresenceRequestDialog(bool alwaysOnTop)
+void SessionScope::createPresenceRequestDialog(bool alwaysOnTop, NotificationManager* notifications)
 {
     ZU_ASSERT_RETURN(m_Session && !m_PresenceRequestDialog);
-    m_PresenceRequestDialog.reset(
-        new QML::PresenceRequestDialog(m_Session.data(), m_Session->contactsManager(), alwaysOnTop));
+    auto* dialog = new QML::PresenceRequestDialog(m_Session.data(), m_Session->contactsManager(), alwaysOnTop);
+    m_PresenceRequestDialog.reset(dialog);
+    if (!notifications)
+        return;
+    // The dialog comes up without the keyboard; a notice says so, and a click on it brings it.
+    ZU_CONNECT(dialog, &QML::PresenceRequestDialog::requestsArrived, this, [notifications, dialog](int count) {
+        auto* notice = notifications->addNotification(
+            count == 1 ? tr("Someone asks to see your presence") : tr("%1 people ask to see your presence").arg(count));
+        ZU_CONNECT(notice, &Widgets::Notifications::Notification::clicked, dialog, &QML::Window::showAndActivate);
+    });
 }
 
 void SessionScope::dismissMainWindow()

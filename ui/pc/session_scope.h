@@ -87,7 +87,8 @@ public:
     // both media handlers; again once the engine has read the machine's devices.
     void createMediaEngineConfigurator(Preferences::Watcher* watcher);
     // Hidden until the first presence request arrives.
-    void createPresenceRequestDialog(bool alwaysOnTop);
+    // Its arrivals are announced by a notice of notifications (none without it).
+    void createPresenceRequestDialog(bool alwaysOnTop, NotificationManager* notifications);
 
     // Sign Out and Exit take the main window away at once; it is deleted once the event loop runs.
     void dismissMainWindow();

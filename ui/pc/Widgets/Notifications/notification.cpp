@@ -46,6 +46,7 @@ void Notification::setText(const QString& text)
 void Notification::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    emit clicked();
     close();
 }
 

@@ -8,7 +8,8 @@ class QPushButton;
 namespace Widgets {
 namespace Notifications {
 
-// A plain text notice with a close button; a click anywhere on it closes it as well.
+// A plain text notice with a close button; a click anywhere else on it closes it as well, telling
+// clicked() first.
 class Notification : public Base
 {
     Q_OBJECT
@@ -18,6 +19,9 @@ public:
     virtual void setType(int type);
     // The text is shown as plain text: notices may carry other people's names.
     virtual void setText(const QString& text);
+
+signals:
+    void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

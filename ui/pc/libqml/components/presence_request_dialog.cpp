@@ -1,5 +1,6 @@
 #include "libqml/components/presence_request_dialog.h"
 
+#include "Utils/windowing/quiet_show.h"
 #include "vorn/configuration/config.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contact_synchronizer.h"
@@ -100,7 +101,12 @@ void PresenceRequestDialog::modelDataChanged()
         return;
     }
     resizeToRows();
-    showAndActivate();
+    if (isVisible())
+        return;
+    // Requests come while the user may be typing elsewhere: the window shows without the keyboard,
+    // and whoever hears requestsArrived() says it is there.
+    Utils::showWithoutKeyboard(this);
+    emit requestsArrived(m_Model->rowCount());
 }
 
 void PresenceRequestDialog::onDataChanged()

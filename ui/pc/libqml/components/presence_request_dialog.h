@@ -22,9 +22,9 @@ class SessionManagerBase;
 namespace QML {
 
 // Lists the people who ask to see the user's presence, each with Accept and Decline. It shows
-// itself when a request arrives, is as high as its rows, and hides when none is left; a close by
-// the user only hides it. Each new request's contact is completed from the directory first, one
-// synchronisation at a time.
+// itself when a request arrives (without taking the keyboard, telling requestsArrived), is as high
+// as its rows, and hides when none is left; a close by the user only hides it. Each new request's contact is completed
+// from the directory first, one synchronisation at a time.
 class PresenceRequestDialog : public Window
 {
     Q_OBJECT
@@ -61,6 +61,8 @@ public slots:
 signals:
     void itemHeightChanged();
     void heightExtraSpacingChanged();
+    // The window came up by itself with that many requests.
+    void requestsArrived(int count);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "libqml/components/communications/notifications_widget.h"
 
+#include "Utils/windowing/quiet_show.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 
@@ -190,12 +191,8 @@ void NotificationsWidget::checkIfNeedsToBeVisible()
 
 void NotificationsWidget::bringWindowForward(QWidget* window)
 {
-    window->show();
-    if (window->isMinimized())
-        window->showNormal();
-    window->raise();
-    window->activateWindow();
-    QApplication::alert(window, 0);
+    // Forward and flashing, but the keys stay where the user types.
+    Utils::showWithoutKeyboard(window);
 }
 
 } // namespace QML
