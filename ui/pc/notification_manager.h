@@ -65,8 +65,7 @@ public:
 
 public slots:
     // Shows text as a plain text notice on top of the stack for 7500 ms.
-    // A plain text notice; it goes by itself (it tells clicked() when the user clicks it).
-    Widgets::Notifications::Notification* addNotification(const QString& text);
+    Widgets::Notifications::Notification* addNotification(const QString& text) override;
     // Closes every popup of the stack.
     void removeNotifications();
     // A popup was destroyed: takes it out of the stack and slides the ones above it down.

@@ -6,6 +6,7 @@
 #include "Utils/alerts/contact_notification.h"
 #include "Utils/rooms/zarn_url_handler.h"
 #include "Utils/web_services/external_service_verification.h"
+#include "Utils/windowing/quiet_show.h"
 #include "Widgets/Notifications/notification.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
@@ -177,8 +178,9 @@ void SessionScope::createDefaultCallActionProvider()
         QML::MainWindow* window = m_MainWindow.get();
         if (window
             && !Vorn::Configuration::flag(m_Session->getConfig(), Vorn::Configuration::Id::ShowOutgoingCommsWindow))
-            ZU_CONNECT(
-                addins, &Vorn::ApiProvider::AddinsInterface::CreateCall, window, &QML::MainWindow::showAndActivate);
+            // It comes forward without taking the keyboard from where the user types.
+            ZU_CONNECT(addins, &Vorn::ApiProvider::AddinsInterface::CreateCall, window,
+                [window] { Utils::showWithoutKeyboard(window); });
     }
     m_DefaultCallAction->initialize(m_Factory.get());
 }

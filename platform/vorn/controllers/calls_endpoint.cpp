@@ -62,6 +62,8 @@ CommunicationSession* CallsEndpoint::create(const Backend::CallRecord& call)
     // Those who hear of the session find its party and its call already there.
     return m_Controller->createSession(call.session, call.incoming, [this, &call](CommunicationSession* session) {
         session->setContact(partyOf(call, session));
+        if (!call.incoming && m_Controller->takeBackgroundPlacement())
+            session->setPlacedInBackground(true);
         auto* current = new CallBasePtr(call.type, call.state, session);
         current->attach(m_Controller->getRequestChannel(), call.session);
         if (m_Media)

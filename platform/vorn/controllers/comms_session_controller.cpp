@@ -439,7 +439,17 @@ void CommsSessionController::createCall(
     }
     QVariantMap payload {{QStringLiteral("addresses"), parties}};
     addCallDetails(payload, parties, action);
+    m_PlacingInBackground = true;
     send(Request::StartCall, payload);
+    m_PlacingInBackground = false;
+}
+
+bool CommsSessionController::takeBackgroundPlacement()
+{
+    if (m_BackgroundCalls <= 0)
+        return false;
+    --m_BackgroundCalls;
+    return true;
 }
 
 void CommsSessionController::setCallServiceCodes(const QString& retrieveCallParkCode, const QString& callPullCode)
@@ -480,6 +490,9 @@ void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload
         emit communicationFailed(kind, Backend::RequestError(Backend::RequestError::Unavailable));
         return;
     }
+    const bool background = m_PlacingInBackground && kind == Request::StartCall;
+    if (background)
+        ++m_BackgroundCalls;
     m_Requests->send(
         kind, payload, this,
         [this, kind](const QVariant& result) {
@@ -487,7 +500,9 @@ void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload
                 m_Sharing = true;
             emit communicationAccepted(kind, result.toInt());
         },
-        [this, kind](const Backend::RequestError& error) {
+        [this, kind, background](const Backend::RequestError& error) {
+            if (background && m_BackgroundCalls > 0)
+                --m_BackgroundCalls;
             if (error.code == Backend::RequestError::Emergency)
                 emit emergencyCallNotification();
             emit communicationFailed(kind, error);

@@ -172,6 +172,11 @@ public slots:
     void createCall(const QList<Vorn::Contacts::ContactPtr>& contacts, Vorn::Contacts::Properties::Key key,
         Vorn::Actions::Action::Id action);
 
+public:
+    // Whether the outgoing call whose session is being made now is one createCall() placed (for an
+    // add-in); each such call is counted from its request until its session is made or refused.
+    bool takeBackgroundPlacement();
+
 signals:
     void groupChatJoined(const QString& roomJid);
 
@@ -189,6 +194,9 @@ private:
     QList<CommunicationSession*> m_Sessions;
     int m_GroupLimit = kDefaultGroupLimit;
     bool m_Sharing = false;
+    // createCall() is sending; its calls asked and not yet made.
+    bool m_PlacingInBackground = false;
+    int m_BackgroundCalls = 0;
     QString m_LastDialedNumber;
     QPointer<ExecutiveHandler> m_Executive;
     QPointer<Vorn::Contacts::BlfController> m_Blf;

@@ -165,6 +165,10 @@ public:
     bool isOnlyAudioCall() const;
     // The call's state, 0 without a call.
     int callState() const;
+    // Placed for someone else than the user (an add-in's call): its window comes without taking the
+    // keyboard.
+    bool placedInBackground() const { return m_PlacedInBackground; }
+    void setPlacedInBackground(bool background) { m_PlacedInBackground = background; }
     // A share invitation whose share this client cannot show.
     bool getShareInvitationOrphan() const { return false; }
 
@@ -292,6 +296,7 @@ private:
     QPointer<Vorn::Contacts::IContact> m_Contact;
     QPointer<Vorn::MediaEngine::CallBasePtr> m_Call;
     QPointer<ChatInterface> m_Chat; // child
+    bool m_PlacedInBackground = false;
     bool m_ChatFolded = false;
     QPointer<Vorn::Actions::Provider> m_Provider;
     uint m_State = 0;

@@ -1,8 +1,7 @@
 // Keys the user types reach the window the user types in, over the program's own application object
 // on a real window system: a chat that has just opened keeps every key typed into it, also before
-// its chat is under way, and a window that comes by itself (a share invitation, a presence request,
-// an add-in's call) shows without taking the keyboard from the chat, with a popup that says it is
-// there.
+// its chat can send, and a window that comes by itself (a share invitation, a presence request, an
+// add-in's call) shows without taking the keyboard from the chat, with a popup that says it is there.
 #include "Widgets/Notifications/notification.h"
 #include "application.h"
 #include "application_steps.h"
@@ -19,10 +18,14 @@
 #include "support/sim_fixtures.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
+#include "vorn/api_provider/connector_data.h"
+#include "vorn/api_provider/controller.h"
+#include "vorn/backend/call_record.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/calls_domain.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/presence_requests_domain.h"
 #include "vorn/sim/service.h"
@@ -127,8 +130,13 @@ private:
 void TestTypingScene::initTestCase()
 {
     ApplicationSteps::startOn(m_Service, Fixture);
-    m_Config = SimFixtures::config(
-        QStringLiteral("t"), QMap<int, QString> {{6, "true"}, {85, "true"}, {129, "true"}, {361, "true"}});
+    m_Config = SimFixtures::config(QStringLiteral("t"),
+        QMap<int, QString> {{6, "true"}, {81, "true"}, {85, "true"}, {129, "true"}, {302, "true"}, {361, "true"}});
+    // An add-in the user accepted, connected.
+    Vorn::ApiProvider::ConnectorData* addin = app()->addinsController()->addConnector(
+        QStringLiteral("Desk Notes"), QString(), QString(), QStringLiteral("1.0"));
+    addin->setState(Vorn::ApiProvider::ConnectorData::Accepted);
+    addin->setConnected(true);
     ApplicationSteps::signInWith(m_Config.get(), User, QStringLiteral("pw1"));
     m_Window = app()->mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_Window.data()));
@@ -143,6 +151,9 @@ void TestTypingScene::init()
 void TestTypingScene::cleanup()
 {
     // Each case starts with no communication and no request left.
+    for (const Vorn::Backend::CallRecord& call : m_Service.calls().calls(User))
+        m_Service.calls().endCall(User, call.session);
+    QTRY_VERIFY(m_Service.calls().calls(User).isEmpty());
     for (QML::CommunicationsWindow* window : app()->communicationsWindowManager()->windows())
         window->close();
     QTRY_VERIFY(app()->communicationsWindowManager()->windows().isEmpty());
@@ -192,6 +203,7 @@ void TestTypingScene::arrivingWindowsLeaveTheKeyboard_data()
     QTest::addColumn<QString>("arrival");
     QTest::newRow("share invitation") << QStringLiteral("share");
     QTest::newRow("presence request") << QStringLiteral("request");
+    QTest::newRow("add-in call") << QStringLiteral("addin");
 }
 
 // The user types in a chat when a window comes by itself: it shows, a popup says it is there, and
@@ -219,6 +231,18 @@ void TestTypingScene::arrivingWindowsLeaveTheKeyboard()
         QTRY_VERIFY(static_cast<QML::CommunicationsWindow*>(arrived.data())
                         ->pane(QStringLiteral("NotificationsWidget"))
                         ->isVisible());
+    } else if (arrival == QLatin1String("addin")) {
+        QVERIFY(
+            m_Service.calls().requestCallFromAddin(User, QStringLiteral("Desk Notes"), QStringLiteral("+49 30 555")));
+        Utils::CommunicationsWindowManager* manager = app()->communicationsWindowManager();
+        QTRY_VERIFY_WITH_TIMEOUT(manager->windows().size() == 2 && manager->windows().constLast()->isVisible(), 10000);
+        arrived = manager->windows().constLast();
+        QTRY_VERIFY(popupShown<Widgets::Notifications::Notification>());
+        // Until the call is answered, each of its changes could bring the window forward.
+        QTRY_COMPARE(m_Service.calls().calls(User).size(), 1);
+        QVERIFY(m_Service.calls().connectCall(User, m_Service.calls().calls(User).first().session));
+        QTRY_COMPARE(static_cast<QML::CommunicationsWindow*>(arrived.data())->getSession()->callState(),
+            int(Vorn::Backend::CallRecord::Connected));
     } else {
         QVERIFY(m_Service.presenceRequests().addRequest(
             User, QStringLiteral("noor@partner.example"), QStringLiteral("Noor Haddad")));

@@ -3,7 +3,14 @@
 #include "vorn/utils/shared_pointer.h"
 
 class QObject;
+class QString;
 class QWidget;
+
+namespace Widgets {
+namespace Notifications {
+class Notification;
+}
+} // namespace Widgets
 
 namespace Vorn {
 namespace Contacts {
@@ -33,6 +40,8 @@ public:
     virtual void closeGuestNotification(
         QObject* session, const Vorn::Utils::SharedPointer<Vorn::Contacts::IContact>& contact)
         = 0;
+    // A plain text notice, shown; it goes by itself and tells clicked() when the user clicks it.
+    virtual Widgets::Notifications::Notification* addNotification(const QString& text) = 0;
 };
 
 } // namespace Utils

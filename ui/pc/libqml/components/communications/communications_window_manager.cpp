@@ -4,6 +4,8 @@
 #include "Providers/menu_action_provider.h"
 #include "Utils/comms/comms_popup_stack.h"
 #include "Utils/settings/preferences_watcher.h"
+#include "Utils/windowing/quiet_show.h"
+#include "Widgets/Notifications/notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
@@ -242,8 +244,30 @@ void CommunicationsWindowManager::wireWindow(QML::CommunicationsWindow* window)
 
 void CommunicationsWindowManager::showCommsWindow(CommunicationSession* session)
 {
-    if (QML::CommunicationsWindow* window = getCommsWindow(session))
+    QML::CommunicationsWindow* window = getCommsWindow(session);
+    if (!window)
+        return;
+    if (session->placedInBackground())
+        showPlacedInBackground(session, window);
+    else
         window->showAndActivate();
+}
+
+void CommunicationsWindowManager::showPlacedInBackground(
+    CommunicationSession* session, QML::CommunicationsWindow* window)
+{
+    if (window->isVisible())
+        return;
+    // A call an add-in placed comes while the user may be typing elsewhere: its window shows
+    // without the keyboard, and a notice, whose click brings the window, says it is there.
+    Utils::showWithoutKeyboard(window);
+    if (!m_Notifications)
+        return;
+    const QString party = session->getContact() ? session->getContact()->getUiName() : QString();
+    Widgets::Notifications::Notification* notice = m_Notifications->addNotification(
+        party.isEmpty() ? tr("An add-in placed a call") : tr("An add-in placed a call to %1").arg(party));
+    ZU_CONNECT(
+        notice, &Widgets::Notifications::Notification::clicked, window, &QML::CommunicationsWindow::showAndActivate);
 }
 
 void CommunicationsWindowManager::showNotification(CommunicationSession* session)
@@ -309,7 +333,7 @@ void CommunicationsWindowManager::sessionStateChanged(
         return;
     }
     if (!incoming && newState != 0 && newState != CommunicationSession::GroupState)
-        window->showAndActivate();
+        showCommsWindow(session);
 }
 
 void CommunicationsWindowManager::showConferenceParties(

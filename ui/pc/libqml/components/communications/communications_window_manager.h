@@ -102,6 +102,7 @@ public slots:
     void sessionStateChanged(
         Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming);
     void createCommsWindow(Vorn::Controllers::CommunicationSession* session);
+    // Shown and activated; a call placed in the background (an add-in's) shown without the keyboard.
     void showCommsWindow(Vorn::Controllers::CommunicationSession* session);
     // A communication ready to show: shown and activated, but a share invitation without the keyboard.
     void onSessionReady(Vorn::Controllers::CommunicationSession* session);
@@ -115,6 +116,7 @@ public slots:
     void onStyleChanged();
 
 private:
+    void showPlacedInBackground(Vorn::Controllers::CommunicationSession* session, QML::CommunicationsWindow* window);
     // A conference call's window lists its parties.
     void showConferenceParties(Vorn::Controllers::CommunicationSession* session, QML::CommunicationsWindow* window);
     // With a web-collaboration controller, the style's changes reach it.

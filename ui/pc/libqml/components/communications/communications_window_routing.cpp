@@ -28,7 +28,8 @@ void CommunicationsWindow::sessionStateChanged(Session*, uint oldState, uint new
     if ((oldState & Session::ChatState) && !(newState & Session::ChatState))
         m_Chat->releaseMessageModel();
     m_Layout->run();
-    if (!isActiveWindow() && !incoming && newState >= oldState) {
+    // The user's own communication grows and comes forward; one placed for an add-in only shows.
+    if (!isActiveWindow() && !incoming && newState >= oldState && !m_Session->placedInBackground()) {
         raise();
         activateWindow();
     }
