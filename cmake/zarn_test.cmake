@@ -17,6 +17,24 @@ file(READ ${CMAKE_SOURCE_DIR}/tests/lsan.supp zarn_lsan_common)
 file(READ ${CMAKE_SOURCE_DIR}/tests/lsan_exit.supp zarn_lsan_exit)
 file(WRITE ${ZARN_LSAN_EXIT_SUPPRESSIONS} "${zarn_lsan_common}${zarn_lsan_exit}")
 
+# GStreamer reads every plugin of the machine into its registry, and each plugin's caps become glib
+# quarks: with a desktop's plugin sets (bad, gl, nice, qt5) they pass the 2,048 of glib's first quark
+# table, which glib then drops on purpose, and LeakSanitizer reports that at exit. The tests see the
+# plugins of the packages scripts/install_deps.sh installs, through links in the build tree and a
+# registry of their own, whatever else the machine has.
+set(ZARN_GST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/tests/gstreamer/plugins)
+file(REMOVE_RECURSE ${ZARN_GST_PLUGIN_DIR})
+file(MAKE_DIRECTORY ${ZARN_GST_PLUGIN_DIR})
+execute_process(COMMAND dpkg-query -L libgstreamer1.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+                OUTPUT_VARIABLE zarn_gst_files ERROR_QUIET)
+string(REGEX MATCHALL "[^\n]*/gstreamer-1\\.0/[^/\n]+\\.so" zarn_gst_plugins "${zarn_gst_files}")
+foreach(plugin IN LISTS zarn_gst_plugins)
+  get_filename_component(plugin_name ${plugin} NAME)
+  file(CREATE_LINK ${plugin} ${ZARN_GST_PLUGIN_DIR}/${plugin_name} SYMBOLIC)
+endforeach()
+set(ZARN_GST_ENVIRONMENT "GST_PLUGIN_SYSTEM_PATH_1_0=${ZARN_GST_PLUGIN_DIR}" "GST_PLUGIN_PATH_1_0="
+  "GST_REGISTRY_1_0=${CMAKE_BINARY_DIR}/tests/gstreamer/registry.bin")
+
 function(zarn_add_test name)
   cmake_parse_arguments(ARG "BARE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -39,7 +57,8 @@ function(zarn_add_test name)
     set(working_directory ${ZARN_TEST_WORKING_DIRECTORY})
   endif()
   add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${working_directory})
-  set(environment "${platform}" "QT_QUICK_BACKEND=software" "ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(environment "${platform}" "QT_QUICK_BACKEND=software" "ZARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ${ZARN_GST_ENVIRONMENT})
   # Tests run as root, where the web engine's sandbox cannot start; any test that opens a chat's
   # window (a room joined by a link, say) loads the engine, not only those labelled "web".
   list(APPEND environment "QTWEBENGINE_DISABLE_SANDBOX=1")
