@@ -2,6 +2,15 @@
 # Installs every Debian 12 package that building, testing and running the client needs.
 set -euo pipefail
 
+# What a run found stays true until this script or the package database changes: the stamp in the
+# checkout's build directory holds both, so a start with nothing changed skips the check.
+stamp_dir="$(dirname "$0")/../build"
+stamp="$stamp_dir/install_deps.stamp"
+key="$(sha256sum <"$0" | cut -d' ' -f1) $(stat -c %Y /var/lib/dpkg/status)"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+  exit 0
+fi
+
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
@@ -78,3 +87,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 stop_system_service ejabberd ejabberd
 stop_system_service kamailio kamailio
+# Read again: the installation above changed the database.
+mkdir -p "$stamp_dir"
+echo "$(sha256sum <"$0" | cut -d' ' -f1) $(stat -c %Y /var/lib/dpkg/status)" >"$stamp"

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 # The client's own tree (scripts/run_client.sh), with the tests switched on.
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_TESTS=ON
+bash scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_TESTS=ON
 if [[ ${1:-} == --windows ]]; then
     # Each test is built by the target of its own name (an "_ejabberd" run shares its program).
     select='scene|web|window'
