@@ -217,6 +217,13 @@ void Window::setItemCursor(QQuickItem* object, int shape)
     object->setCursor(QCursor(Qt::CursorShape(shape)));
 }
 
+void Window::openMenuAt(QMenu* menu, const QPoint& globalPos)
+{
+    m_MenuAnchor = globalPos;
+    openMenu(menu);
+    m_MenuAnchor.reset();
+}
+
 void Window::requestFrameMenu(const QPointF& scenePos)
 {
     if (!m_FrameIconMenuEnabled)

@@ -78,6 +78,8 @@ public slots:
     // Pops the menu up at the cursor and takes it: it is deleted once hidden, and closed with the
     // window should the window go first.
     void openMenu(QMenu* menu);
+    // The same at a point of the screen, for a menu the keyboard asked for.
+    void openMenuAt(QMenu* menu, const QPoint& globalPos);
     bool event(QEvent* event) override;
     void setAlwaysOnTop(bool onTop = true);
     void moveBy(int dx, int dy);

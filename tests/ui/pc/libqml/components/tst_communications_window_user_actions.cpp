@@ -77,6 +77,8 @@ private slots:
     void optionsEntryPlaysAChosenFileIntoTheCall();
     void slotsReachTheirPanes();
     void optionsMenuVisibleWhileOpen();
+    void menuKeysOpenTheOptionsMenu_data();
+    void menuKeysOpenTheOptionsMenu();
     void singleCommands();
 
 private:
@@ -338,6 +340,35 @@ void TestCommunicationsWindowUserActions::optionsMenuVisibleWhileOpen()
     menu->hide();
     QTRY_VERIFY(!m_Rig->window->optionsMenuVisible());
     QTRY_COMPARE(changed.count(), 2);
+}
+
+// F10 and the menu key open the same menu from the keyboard, over the footer's right end, where the
+// "..." button is, so that a conference or a transfer can be started without the mouse.
+void TestCommunicationsWindowUserActions::menuKeysOpenTheOptionsMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("F10") << int(Qt::Key_F10);
+    QTest::newRow("menu key") << int(Qt::Key_Menu);
+}
+
+void TestCommunicationsWindowUserActions::menuKeysOpenTheOptionsMenu()
+{
+    QFETCH(int, key);
+    openOnCall();
+    m_Rig->window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_Rig->window));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : m_Rig->window.data(), Qt::Key(key));
+    QTRY_VERIFY(m_Rig->window->optionsMenuVisible());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(MenuText::entry(menu, QStringLiteral("Hide Window")));
+    const QWidget* footer = m_Rig->window->pane(QStringLiteral("Footer"));
+    const QRect footerOnScreen(footer->mapToGlobal(QPoint(0, 0)), footer->size());
+    QCOMPARE(menu->geometry().bottom() + 1, footerOnScreen.top());
+    QCOMPARE(menu->geometry().right(), footerOnScreen.right());
+    menu->hide();
+    QTRY_VERIFY(!m_Rig->window->optionsMenuVisible());
 }
 
 void TestCommunicationsWindowUserActions::singleCommands()

@@ -41,6 +41,8 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
     createParts();
     setAcceptDrops(true);
     m_Keys = new Communications::WindowKeys(this, m_Call, m_Views->video());
+    ZU_CONNECT(
+        m_Keys, &Communications::WindowKeys::optionsMenuRequested, this, &CommunicationsWindow::showOptionsMenuByKey);
     setContentsMargins(0, 0, 0, 0);
     ZU_LOG_INFO << "CommunicationsWindow";
 

@@ -180,6 +180,8 @@ public:
     // The layout pass.
     Q_INVOKABLE void setWindowState() { m_Layout->run(); }
     Q_INVOKABLE void showOptionsMenu();
+    // F10 or the menu key: the same menu, over the footer's "..." button.
+    void showOptionsMenuByKey();
     Q_INVOKABLE void showParticipantMouseOver(QVariant participant)
     {
         m_Participants->showParticipantMouseOver(participant);

@@ -6,6 +6,7 @@
 #include "Utils/windowing/window_manager.h"
 #include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/components/communications/drop_handler.h"
+#include "libqml/components/communications/pane_views.h"
 #include "libqml/components/communications/participants_pane.h"
 #include "libqml/components/communications/share_pane.h"
 #include "libqml/components/communications/video_call.h"
@@ -17,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace QML {
 
@@ -117,6 +119,18 @@ void CommunicationsWindow::dropEvent(QDropEvent* event)
 void CommunicationsWindow::showOptionsMenu()
 {
     openMenu(m_Actions->trackOptionsMenu(m_MenuActions ? m_MenuActions->createOptionsMenu() : nullptr));
+}
+
+void CommunicationsWindow::showOptionsMenuByKey()
+{
+    QMenu* menu = m_Actions->trackOptionsMenu(m_MenuActions ? m_MenuActions->createOptionsMenu() : nullptr);
+    if (!menu)
+        return;
+    // Above the footer's right end, where its "..." button is.
+    const QWidget* footer = m_Views->pane(QStringLiteral("Footer"));
+    const QWidget* anchor = footer && footer->isVisible() ? footer : this;
+    const QSize size = menu->sizeHint();
+    openMenuAt(menu, anchor->mapToGlobal(QPoint(anchor->width() - size.width(), -size.height())));
 }
 
 void CommunicationsWindow::openPreferences()

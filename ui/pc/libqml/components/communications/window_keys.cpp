@@ -22,6 +22,11 @@ WindowKeys::WindowKeys(Window* window, CallPane* call, VideoCall* video)
     auto* close = new QShortcut(QKeySequence::Close, window);
     close->setContext(Qt::WindowShortcut);
     ZU_CONNECT(close, &QShortcut::activated, window, &QWidget::close);
+    for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Menu}) {
+        auto* menu = new QShortcut(QKeySequence(key), window);
+        menu->setContext(Qt::WindowShortcut);
+        ZU_CONNECT(menu, &QShortcut::activated, this, &WindowKeys::optionsMenuRequested);
+    }
     ZU_CONNECT(video, &VideoCall::videoDoubleClicked, this, &WindowKeys::toggleFullScreen);
     ZU_CONNECT(video, &VideoCall::videoEscapePressed, this, &WindowKeys::exitFullScreen);
 }
