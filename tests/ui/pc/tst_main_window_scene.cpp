@@ -24,8 +24,8 @@ private slots:
     void cleanup() { signOut(); }
 
     void listsTheServiceContactsAndFollowsPresence();
-    void typedTextFiltersAndEnterActsOnTheTypedAddress_data();
-    void typedTextFiltersAndEnterActsOnTheTypedAddress();
+    void typedTextFiltersAndEnterActsOnTheMatchOrTheTypedAddress_data();
+    void typedTextFiltersAndEnterActsOnTheMatchOrTheTypedAddress();
     void selectionDrivesTheButtonsAndTheDefaultAction();
 };
 
@@ -49,21 +49,26 @@ void TestMainWindowScene::listsTheServiceContactsAndFollowsPresence()
     QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));
 }
 
-void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress_data()
+void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheMatchOrTheTypedAddress_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("dialled");
-    QTest::newRow("a number with brackets") << "+49 (30)" << QStringList {"Ada Lovelace", "Cleo Young"} << "+4930";
-    QTest::newRow("a name") << "zand" << QStringList {"Bert Zander"} << "zand";
-    QTest::newRow("nobody") << "sip:eve@example.org" << QStringList {} << "sip:eve@example.org";
+    // Whether Enter acts on the one contact shown rather than on the typed address.
+    QTest::addColumn<bool>("match");
+    QTest::newRow("a number with brackets")
+        << "+49 (30)" << QStringList {"Ada Lovelace", "Cleo Young"} << "+4930" << false;
+    // A name is no address: the one match shown is what Enter calls.
+    QTest::newRow("a name") << "zand" << QStringList {"Bert Zander"} << "+1 555 0102" << true;
+    QTest::newRow("nobody") << "sip:eve@example.org" << QStringList {} << "sip:eve@example.org" << false;
 }
 
-void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
+void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheMatchOrTheTypedAddress()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, names);
     QFETCH(QString, dialled);
+    QFETCH(bool, match);
 
     m_Scene->focus(QStringLiteral("searchInput"));
     m_Scene->type(text);
@@ -77,12 +82,15 @@ void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheTypedAddress()
             qPrintable(name->property("text").toString()));
     }
 
-    // Enter calls what was typed, in the form a call dials.
+    // Enter calls the one match, else what was typed, in the form a call dials.
     m_Scene->key(Qt::Key_Return);
     QCOMPARE(m_Triggered.size(), 1);
     QCOMPARE(m_Triggered.first().id, int(Action::Call));
-    Vorn::Contacts::IContact* target = m_Window->dialpadPane()->dialledNumberContact();
-    QCOMPARE(m_Triggered.first().sources, QList<Vorn::Actions::Source*> {target});
+    // (The sources are read after the started call emptied the field and the list.)
+    if (!match) {
+        Vorn::Contacts::IContact* target = m_Window->dialpadPane()->dialledNumberContact();
+        QCOMPARE(m_Triggered.first().sources, QList<Vorn::Actions::Source*> {target});
+    }
     // The call dials what was typed, in the form a call dials.
     QTRY_VERIFY(!m_Service.requests(Vorn::Backend::Request::StartCall).isEmpty());
     QCOMPARE(m_Service.requests(Vorn::Backend::Request::StartCall)

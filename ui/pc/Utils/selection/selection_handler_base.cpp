@@ -125,6 +125,21 @@ void SelectionHandlerBase::moveSelection(bool up)
     }
 }
 
+int SelectionHandlerBase::onlySelectableRow() const
+{
+    if (!m_Model)
+        return -1;
+    int found = -1;
+    for (int row = 0; row < m_Model->rowCount(); ++row) {
+        if (!isSelectable(m_Model->index(row, 0)))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = row;
+    }
+    return found;
+}
+
 bool SelectionHandlerBase::hasKind(const QModelIndex& index, int kind)
 {
     const QVariant value = index.data(kItemKindRole);

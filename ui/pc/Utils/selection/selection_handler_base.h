@@ -49,6 +49,8 @@ public:
 
     // One keyboard step to the next selectable row; stops at the ends.
     void moveSelection(bool up);
+    // The one selectable row the list shows, or -1 when it shows none or several.
+    int onlySelectableRow() const;
     // The modifier bits of the last select() call.
     int lastModifiers() const { return m_LastModifiers; }
 

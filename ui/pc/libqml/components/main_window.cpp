@@ -389,4 +389,14 @@ void MainWindow::changeEvent(QEvent* event)
     Window::changeEvent(event);
 }
 
+void MainWindow::triggerSearchFieldAction()
+{
+    // A name typed to find someone is no address: with one match shown, Enter means that match.
+    Utils::ContactSelectionHandler* selection = contactsPane()->selectionHandler();
+    const int match = searching() && selection ? selection->onlySelectableRow() : -1;
+    if (match >= 0)
+        selection->select(match, Qt::NoModifier);
+    triggerDefaultAction();
+}
+
 } // namespace QML

@@ -216,6 +216,8 @@ public:
         paneRouter()->moveSelection(up, contact, timeline);
     }
     Q_INVOKABLE void triggerDefaultAction() { m_Actions->triggerDefaultAction(); }
+    // Enter in the search field: on the one contact the search shows, else on what was typed.
+    Q_INVOKABLE void triggerSearchFieldAction();
     // The contact list's Delete key (Backspace does nothing).
     Q_INVOKABLE void triggerDeleteAction(int keyCode)
     {

@@ -4,7 +4,8 @@ import controls.EditBox 1.0
 import controls.Indicators 1.0
 
 // The search field over the contact list: every edit reaches the main window, which filters the
-// lists with the text as typed; Enter runs the default action on the selection or the typed address.
+// lists with the text as typed; Enter runs the default action on the one match shown, else on the
+// selection or the typed address.
 FocusScope {
     id: searchBar
 
@@ -90,7 +91,7 @@ FocusScope {
                 event.accepted = true
             } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                        && searchBar.viewState !== "roomsView") {
-                searchBar.mainWindow.triggerDefaultAction()
+                searchBar.mainWindow.triggerSearchFieldAction()
                 event.accepted = true
             } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
                        || event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
