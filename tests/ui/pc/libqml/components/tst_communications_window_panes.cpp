@@ -303,7 +303,11 @@ void TestCommunicationsWindowPanes::transferPanelTransfers()
     QVERIFY2(numbers->height() >= numbers->implicitHeight(),
         qPrintable(QStringLiteral("%1 < %2").arg(numbers->height()).arg(numbers->implicitHeight())));
     QVERIFY(numbers->mapToScene(QPointF(0, numbers->height())).y() <= QML::NotificationsWidget::ContactPanelHeight);
-    click(QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel/selectionSearchField"));
+    // The panel opens with the keys in its field: the user types the target at once.
+    m_Rig->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Rig->window));
+    QTRY_VERIFY(paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel/selectionSearchField"))
+                    ->hasActiveFocus());
     QTest::keyClicks(strip, QStringLiteral("+49 30 9"));
     // Escape closes the result list (should it show contacts); Return then transfers to the text.
     QTest::keyClick(strip, Qt::Key_Escape);

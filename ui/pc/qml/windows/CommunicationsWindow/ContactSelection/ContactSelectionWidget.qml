@@ -5,9 +5,18 @@ import windows.Notifications.Strip 1.0
 
 // Picks a contact or a number for the call: a search field over the window's contact list, a
 // number chooser filled from the contact chosen, and the panel's buttons (its own first button and,
-// where offered, the attended audio and video calls).
+// where offered, the attended audio and video calls). It opens with the keys in its search field.
 Rectangle {
     id: selection
+
+    onVisibleChanged: {
+        if (visible)
+            searchField.forceActiveFocus()
+    }
+    Component.onCompleted: {
+        if (visible)
+            searchField.forceActiveFocus()
+    }
 
     property string title: ""
     property string firstButtonText: ""
