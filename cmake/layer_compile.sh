@@ -6,6 +6,13 @@
 # Usage: layer_compile.sh <checkout> <build tree> <ccache> <compiler> <arguments...>
 checkout=$1 tree=$2
 shift 2
+# Neither the user's language nor, with a precompiled header, its macros and time macros count
+# (cmake/ccache_compile.sh).
+sloppiness=locale
+case " $* " in
+*cmake_pch*) sloppiness+=,pch_defines,time_macros ;;
+esac
+export CCACHE_SLOPPINESS=$sloppiness
 if [[ $PWD != "$tree" ]]; then
     exec env CCACHE_BASEDIR= "$@"
 fi

@@ -23,8 +23,9 @@ set(ZARN_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
 
 function(zarn_fuzz_instrument layer)
   foreach(file IN LISTS ARGN)
+    # The layer's precompiled header is made without the instrumentation, which Clang then refuses.
     set_source_files_properties(${ZARN_LAYER_DIR}/${layer}/${file} TARGET_DIRECTORY ${layer}
-      PROPERTIES COMPILE_OPTIONS "${ZARN_FUZZ_COVERAGE}")
+      PROPERTIES COMPILE_OPTIONS "${ZARN_FUZZ_COVERAGE}" SKIP_PRECOMPILE_HEADERS ON)
   endforeach()
 endfunction()
 

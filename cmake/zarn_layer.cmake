@@ -50,9 +50,20 @@ function(zarn_prune_layer_roots)
   endforeach()
 endfunction()
 
-# zarn_add_layer(<target>): the library and its include root, holding only what this configuration
-# puts there (zarn_layer_keep).
-function(zarn_add_layer target)
+# Precompiled headers: the Qt and standard headers that most files of a layer include, parsed once for
+# the layer instead of once per file (a third to two thirds of a compile). Each file still includes
+# what it uses; CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them. One set per kind of layer,
+# holding only the Qt modules such a layer links: CORE, GUI or UI.
+set(ZARN_PCH_CORE <QAbstractListModel> <QByteArray> <QDateTime> <QDebug> <QHash> <QList> <QMap> <QMetaType>
+  <QObject> <QPointer> <QSet> <QString> <QStringList> <QTimer> <QVariant> <QVector> <algorithm> <functional>
+  <map> <memory> <vector>)
+set(ZARN_PCH_GUI ${ZARN_PCH_CORE} <QImage> <QPixmap> <QSize> <QUrl>)
+set(ZARN_PCH_UI ${ZARN_PCH_GUI} <QAction> <QColor> <QCoreApplication> <QEvent> <QFont> <QMenu> <QQmlEngine>
+  <QQuickItem> <QQuickWidget> <QRect> <QSettings> <QWidget>)
+
+# zarn_add_layer(<target> <CORE|GUI|UI>): the library and its include root, holding only what this
+# configuration puts there (zarn_layer_keep), and its precompiled headers.
+function(zarn_add_layer target headers)
   set(root ${ZARN_LAYER_DIR}/${target})
   file(MAKE_DIRECTORY ${root})
   get_property(roots GLOBAL PROPERTY ZARN_LAYER_ROOTS)
@@ -69,6 +80,11 @@ function(zarn_add_layer target)
     target_link_options(${target} PRIVATE -Wl,-z,defs)
   endif()
   target_include_directories(${target} PUBLIC ${root})
+  target_precompile_headers(${target} PRIVATE ${ZARN_PCH_${headers}})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang stamps a precompiled header with the time, which would make every user of it new to ccache.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   # Logs and debuggers name the file in the source tree, not its link.
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffile-prefix-map=${root}/=${ZARN_INCLUDE_BASE}/)
   # With a base directory, ccache hands the compiler the file behind the link, whose source directory
