@@ -120,15 +120,17 @@ public:
         panes->searchTextChanged(text, clearSelection);
         emit searchingChanged();
     }
-    Q_INVOKABLE void moveSelection(bool up, bool contact = true, bool timeline = false)
+    Q_INVOKABLE bool moveSelection(bool up, bool contact = true, bool timeline = false)
     {
-        panes->moveSelection(up, contact, timeline);
+        return panes->moveSelection(up, contact, timeline);
     }
     Q_INVOKABLE void triggerDefaultAction()
     {
         ++defaultActions;
         defaultActionSources = contactSources();
     }
+    // Which contact the search field's Enter picks is the window's (tst_main_window_scene).
+    Q_INVOKABLE void triggerSearchFieldAction() { triggerDefaultAction(); }
     QList<Vorn::Actions::Source*> contactSources() const { return sources->contactSources()->getSources(); }
     Q_INVOKABLE void triggerDeleteAction(int) { }
     Q_INVOKABLE void showContactMouseOver(const QVariant&) { }
