@@ -12,6 +12,7 @@
 #include "vorn/presence/presence_data.h"
 
 #include <QMenu>
+#include <QQuickWindow>
 #include <QRegularExpression>
 
 using ApplicationSteps::app;
@@ -27,6 +28,7 @@ private slots:
     void cleanup() { signOut(); }
 
     void tabShowsWhereTheKeyboardFocusIs();
+    void tabReachesTheWindowsControls();
     void windowMenuKeyAndButtonActAsTheFrameIcon();
     void hoveringAContactShowsItsCard();
     void optionsButtonOpensTheOptionsMenu();
@@ -82,6 +84,61 @@ void TestMainWindowControlsScene::tabShowsWhereTheKeyboardFocusIs()
     checkFrameShown();
     m_Scene->key(Qt::Key_Backtab);
     checkFrameShown();
+}
+
+// From the contact list Tab goes through the rows and on through every control of the window (the
+// bottom bar's buttons, the options button, the left pane's buttons, the search field); a button Tab
+// stops on shows a frame, and Space clicks it.
+void TestMainWindowControlsScene::tabReachesTheWindowsControls()
+{
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
+    QQuickWindow* scene = m_Window->view()->quickWindow();
+    // The named item that has the keys (a row's keys are its list's).
+    auto focused = [scene]() -> QString {
+        for (QQuickItem* item = scene->activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName() == QLatin1String("contactList"))
+                return item->objectName();
+            if (!item->objectName().isEmpty() && item->objectName() != QLatin1String("button"))
+                return item->objectName();
+        }
+        return QString();
+    };
+    m_Scene->click(QStringLiteral("contact_1"));
+    QTRY_COMPARE(focused(), QStringLiteral("contactList"));
+    // Ctrl+Tab leaves the list at once, for the buttons of the contact selected.
+    m_Scene->key(Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY2(focused().startsWith(QLatin1String("action")), qPrintable(focused()));
+    // Tab goes row by row through the list, and past its end on through the window.
+    m_Scene->click(QStringLiteral("contact_1"));
+    QTRY_COMPARE(focused(), QStringLiteral("contactList"));
+    QStringList visited {focused()};
+    for (int step = 0; step < 40; ++step) {
+        m_Scene->key(Qt::Key_Tab);
+        const QString name = focused();
+        if (!visited.contains(name))
+            visited << name;
+        if (name == QLatin1String("searchInput"))
+            break;
+    }
+    QVERIFY2(visited.contains(QStringLiteral("contactList")), qPrintable(visited.join(QLatin1Char(' '))));
+    QVERIFY2(visited.contains(QStringLiteral("optionsButton")), qPrintable(visited.join(QLatin1Char(' '))));
+    QVERIFY2(visited.contains(QStringLiteral("leftPaneButton_3")), qPrintable(visited.join(QLatin1Char(' '))));
+    QCOMPARE(visited.constLast(), QStringLiteral("searchInput"));
+
+    // On the dial pad's button: its frame shows, and Space opens the dial pad.
+    m_Scene->click(QStringLiteral("contact_1"));
+    QTRY_COMPARE(focused(), QStringLiteral("contactList"));
+    m_Scene->key(Qt::Key_Tab, Qt::ControlModifier);
+    for (int step = 0; step < 40 && focused() != QLatin1String("leftPaneButton_3"); ++step)
+        m_Scene->key(Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("leftPaneButton_3"));
+    QQuickItem* frame
+        = SceneItems::named(m_Scene->item(QStringLiteral("leftPaneButton_3")), QStringLiteral("keyFocusFrame"));
+    QVERIFY(frame && frame->isVisible());
+    m_Scene->key(Qt::Key_Space);
+    QTRY_COMPARE(m_Window->currentView(), QStringLiteral("dialpadView"));
+    m_Window->setActiveView(QStringLiteral("contactsView"));
 }
 
 // Window managers keep the frame icon's clicks: F10 and the button in the scene's top-left corner

@@ -107,22 +107,23 @@ void SelectionHandlerBase::setCurrentIndex(int row)
     moveSelection(!down);
 }
 
-void SelectionHandlerBase::moveSelection(bool up)
+bool SelectionHandlerBase::moveSelection(bool up)
 {
     if (!m_Model || !m_SelectionModel)
-        return;
+        return false;
     const int rows = m_Model->rowCount();
     if (rows == 0)
-        return;
+        return false;
     const int step = up ? -1 : 1;
     // Without a current row a step down may land on row 0 itself, or the first row could never be reached.
     const int start = currentIndex() < 0 ? (up ? 0 : -1) : currentIndex();
     for (int row = start + step; row >= 0 && row < rows; row += step) {
         if (isSelectable(m_Model->index(row, 0))) {
             select(row, 0);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 int SelectionHandlerBase::onlySelectableRow() const

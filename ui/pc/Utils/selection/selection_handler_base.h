@@ -47,8 +47,8 @@ public:
     int currentIndex() const;
     void setCurrentIndex(int row);
 
-    // One keyboard step to the next selectable row; stops at the ends.
-    void moveSelection(bool up);
+    // One keyboard step to the next selectable row; stops at the ends (false: nothing to step to).
+    bool moveSelection(bool up);
     // The one selectable row the list shows, or -1 when it shows none or several.
     int onlySelectableRow() const;
     // The modifier bits of the last select() call.

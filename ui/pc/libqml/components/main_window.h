@@ -211,9 +211,9 @@ public:
         paneRouter()->searchTextChanged(text, clearSelection);
     }
     Q_INVOKABLE void dialpadTextChanged(const QString& text) { paneRouter()->dialpadTextChanged(text); }
-    Q_INVOKABLE void moveSelection(bool up, bool contact = true, bool timeline = false)
+    Q_INVOKABLE bool moveSelection(bool up, bool contact = true, bool timeline = false)
     {
-        paneRouter()->moveSelection(up, contact, timeline);
+        return paneRouter()->moveSelection(up, contact, timeline);
     }
     Q_INVOKABLE void triggerDefaultAction() { m_Actions->triggerDefaultAction(); }
     // Enter in the search field: on the one contact the search shows, else on what was typed.

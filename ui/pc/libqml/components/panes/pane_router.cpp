@@ -113,7 +113,7 @@ void PaneRouter::sortListsOf(Pane pane)
         m_Panes.directory->updatePrimarySortField();
 }
 
-void PaneRouter::moveSelection(bool up, bool contact, bool timeline)
+bool PaneRouter::moveSelection(bool up, bool contact, bool timeline)
 {
     Utils::SelectionHandlerBase* handler = nullptr;
     if (contact)
@@ -122,8 +122,7 @@ void PaneRouter::moveSelection(bool up, bool contact, bool timeline)
         handler = m_Panes.history ? m_Panes.history->timelineSelectionHandler() : nullptr;
     else
         handler = m_Panes.activeComms ? m_Panes.activeComms->activeSelectionHandler() : nullptr;
-    if (handler)
-        handler->moveSelection(up);
+    return handler && handler->moveSelection(up);
 }
 
 } // namespace Panes

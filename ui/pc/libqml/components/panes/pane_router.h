@@ -68,8 +68,9 @@ public slots:
     // The pane now shown: the selections are cleared and the search applies to the new pane; the
     // dial pad gets its last number back.
     void setCurrentPane(QML::Panes::Pane pane);
-    // A keyboard step in the contact list, else the history, else the active communications.
-    void moveSelection(bool up, bool contact = true, bool timeline = false);
+    // A keyboard step in the contact list, else the history, else the active communications; false
+    // at the list's end, where the keys go on to the next control.
+    bool moveSelection(bool up, bool contact = true, bool timeline = false);
 
 signals:
     void currentViewChanged();

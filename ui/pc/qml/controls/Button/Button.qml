@@ -3,7 +3,9 @@ import Kalvos 1.0 as K
 import controls.Indicators 1.0
 
 // An image button. Its images are image_base + "_normal", "_hover", "_active" and "_active_hover"
-// + "." + extension; one that the resources lack falls back as the state allows.
+// + "." + extension; one that the resources lack falls back as the state allows. Where the window
+// lets the keyboard reach it (keyboardFocusable), Tab stops on it while it is enabled, a frame shows
+// it has the keys, and Space, Return or Enter click it.
 Rectangle {
     id: button
 
@@ -43,6 +45,7 @@ Rectangle {
     property alias label: labelText
     property real posX: 0
     property real posY: 0
+    property bool keyboardFocusable: false
 
     readonly property bool hovered: enabled && useHoverState && mouseArea.containsMouse
     readonly property bool pressedDown: enabled && mouseArea.pressed
@@ -60,6 +63,17 @@ Rectangle {
     color: "transparent"
     border.width: borderWidth
     border.color: borderColor
+    activeFocusOnTab: keyboardFocusable && enabled && visible
+
+    Keys.onPressed: {
+        if (!button.keyboardFocusable || !button.enabled)
+            return
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            mouseArea.click({ "x": width / 2, "y": height / 2, "button": Qt.LeftButton, "buttons": 0,
+                                "modifiers": event.modifiers, "accepted": true })
+        }
+    }
 
     function imagePath(state) {
         return image_base + "_" + state + "." + extension
@@ -170,6 +184,16 @@ Rectangle {
             font.family: K.Style.fontFamily
             color: K.Style.colors.blackText
         }
+    }
+
+    Rectangle {
+        objectName: "keyFocusFrame"
+        anchors.fill: parent
+        z: 1
+        color: "transparent"
+        border.width: 1
+        border.color: K.Style.colors.activeBackground
+        visible: button.keyboardFocusable && button.activeFocus
     }
 
     ActiveIndicator {

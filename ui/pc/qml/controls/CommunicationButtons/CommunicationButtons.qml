@@ -14,6 +14,8 @@ Row {
     property QtObject provider: null
     property int buttonWidth: 35
     property int buttonHeight: 35
+    // Tab stops on the buttons.
+    property bool keyboardFocusable: false
 
     signal showTooltip(string text)
     signal hideTooltip
@@ -39,6 +41,7 @@ Row {
 
         delegate: Button {
             readonly property var action: model.action
+            keyboardFocusable: buttons.keyboardFocusable
 
             objectName: action ? "action" + action.id : ""
             width: buttons.buttonWidth

@@ -6,7 +6,8 @@ import controls.Indicators 1.0
 
 // The contact pane: the contact list (or the search results or the directory, whichever
 // contacts shows), a note while it is empty, and its scroll bar. The list's current row and
-// contactSelection's stay the same both ways.
+// contactSelection's stay the same both ways. Tab steps through the rows and, past the last one (or
+// with Ctrl at once), goes on to the window's next control.
 Rectangle {
     id: container
 
@@ -64,6 +65,7 @@ Rectangle {
         clip: true
         visible: count > 0
         focus: true
+        activeFocusOnTab: visible
         currentIndex: -1
         highlightFollowsCurrentItem: false
         cacheBuffer: (container.favourites ? container.favourites.count : 0) * 50
@@ -139,7 +141,10 @@ Rectangle {
             if (event.key !== pressed)
                 return
             if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
-                container.mainWindow.moveSelection(event.key === Qt.Key_Backtab)
+                // Row by row; past the last row (or at once with Ctrl) on to the next control.
+                const back = event.key === Qt.Key_Backtab
+                if ((event.modifiers & Qt.ControlModifier) || !container.mainWindow.moveSelection(back))
+                    contactList.leaveByTab(!back)
                 event.accepted = true
             } else if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
                 container.mainWindow.triggerDeleteAction(event.key)
@@ -154,6 +159,12 @@ Rectangle {
                 container.mainWindow.triggerDefaultAction()
                 event.accepted = true
             }
+        }
+
+        function leaveByTab(forward) {
+            const next = contactList.nextItemInFocusChain(forward)
+            if (next && next !== contactList)
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
         }
 
         Component.onCompleted: forceActiveFocus()

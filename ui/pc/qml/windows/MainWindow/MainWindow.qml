@@ -290,6 +290,7 @@ Rectangle {
 
             anchors { left: parent.left; top: parent.top }
             visible: activeView.state !== "dialpadView"
+            keyboardFocusable: true
             model: actionsProvider
             provider: rootWindow.actionsProvider
             helper: qmlHelper
@@ -316,6 +317,7 @@ Rectangle {
 
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
             width: 35
+            keyboardFocusable: true
             image_base: "qrc:/windows/options"
             helper: qmlHelper
             label.text: qmlHelper.checkResource(image_base + "_normal.png") ? "" : "\u2630"

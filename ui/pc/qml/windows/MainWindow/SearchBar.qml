@@ -67,6 +67,7 @@ FocusScope {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         focus: true
+        activeFocusOnTab: true
         clip: true
         maximumLength: 50
         property int stepKey: 0

@@ -43,6 +43,7 @@ Row {
 
     component AnswerButton: Button {
         property string tip: ""
+        keyboardFocusable: true
         property string letter: ""
         property string name: ""
         property bool declines: false

@@ -39,6 +39,7 @@ Row {
     component CallButton: Button {
         property string tip: ""
         property string letter: ""
+        keyboardFocusable: true
         width: 20
         height: 30
         helper: callButtons.helper

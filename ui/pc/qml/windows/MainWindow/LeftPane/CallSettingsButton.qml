@@ -29,6 +29,7 @@ Item {
         objectName: "button"
 
         anchors.fill: parent
+        keyboardFocusable: true
         image_base: "qrc:/windows/MainWindow/lp_callsettings"
         helper: callSettings.helper
         useActive: true

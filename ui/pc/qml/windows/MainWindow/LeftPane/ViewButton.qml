@@ -31,6 +31,7 @@ Item {
         objectName: "button"
 
         anchors.fill: parent
+        keyboardFocusable: true
         image_base: viewButton.imageBase
         helper: viewButton.pane ? viewButton.pane.helper : null
         useActive: true
