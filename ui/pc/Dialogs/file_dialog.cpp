@@ -1,9 +1,13 @@
 #include "Dialogs/file_dialog.h"
 
 #include "Dialogs/file_dialog_test_answer.h"
+#include "vorn/utils/path.h"
 #include "zu/core/logging/logging.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Dialogs {
 
@@ -37,6 +41,24 @@ bool FileDialog::isSaveMode(int mode)
     return mode == SaveAnyFile || mode == SaveCsv;
 }
 
+QString FileDialog::startDirectory(const QString& directory)
+{
+    const QString data = Vorn::Utils::Path::writableDataPath();
+    const auto inside = [](const QString& path, const QString& folder) {
+        const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        if (canonicalPath.isEmpty() || canonicalFolder.isEmpty())
+            return false;
+        return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+    };
+    if (!directory.isEmpty() && !(!data.isEmpty() && inside(directory, data)))
+        return directory;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir() && !inside(documents, data))
+        return documents;
+    return QDir::homePath();
+}
+
 QString FileDialog::nameFilter(int mode)
 {
     switch (mode) {
@@ -65,20 +87,18 @@ void FileDialog::open()
     const QString filter = nameFilter(m_Mode);
     if (!filter.isEmpty())
         dialog->setNameFilter(filter);
+    // Without a folder of its own the dialog would open in the working directory.
+    const bool ownFolder = isSaveMode(m_Mode) || m_Mode == OpenSound;
+    dialog->setDirectory(startDirectory(ownFolder ? m_InitialDirectory : QString()));
     if (isSaveMode(m_Mode)) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
-        if (!m_InitialDirectory.isEmpty())
-            dialog->setDirectory(m_InitialDirectory);
         dialog->selectFile(m_DefaultName);
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
-        if (m_Mode == OpenSound) {
+        if (m_Mode == OpenSound)
             dialog->setWindowTitle(tr("Open Sound File"));
-            if (!m_InitialDirectory.isEmpty())
-                dialog->setDirectory(m_InitialDirectory);
-        }
     }
     // Queued, as a report from another thread would be: the caller never hears of the choice
     // inside the dialog's own accept, and not at all once this object is gone.

@@ -13,7 +13,8 @@ namespace Dialogs {
 // desktop's file dialog and returns at once; the chosen path arrives later through fileSelected(),
 // queued to the next event-loop turn; a cancel comes the same way through cancelled(). The object
 // goes away with its owner; destroying it closes a dialog that is still open, and nothing is
-// reported afterwards.
+// reported afterwards. Every dialog starts in a folder of the user's (startDirectory()): never in the
+// program's private data folder, which is the process's working directory once the logs were cleared.
 class FileDialog : public QObject
 {
     Q_OBJECT
@@ -31,7 +32,7 @@ public:
     FileDialog(QWidget* owner, int mode, const QString& defaultName);
     ~FileDialog() override;
 
-    // Where the save and sound dialogs start; empty leaves the choice to the desktop.
+    // Where the save and sound dialogs start (startDirectory()); the others start in the user's folder.
     void setInitialDirectory(const QString& directory);
     // Shows the dialog, modal to the owner's window. Once per object.
     void open();
@@ -43,6 +44,9 @@ public:
     QFileDialog* dialog() const;
 
     static bool isSaveMode(int mode);
+    // Where a dialog asked to start in directory opens: there, unless it is empty or lies inside the
+    // program's data folder; then the user's documents folder, or the home folder without one.
+    static QString startDirectory(const QString& directory);
     // The name filter of a mode; empty for none.
     static QString nameFilter(int mode);
 

@@ -1,6 +1,9 @@
 #include "Dialogs/file_dialog.h"
 #include "Dialogs/file_dialog_test_answer.h"
+#include "support/temp_xdg_dirs.h"
+#include "vorn/utils/path.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -35,6 +38,8 @@ private slots:
     void saveOverExistingFileAsks_data();
     void saveOverExistingFileAsks();
     void openRefusesMissingFile();
+    void neverStartsInTheDataFolder_data();
+    void neverStartsInTheDataFolder();
 
     // Going away while the dialog is open.
     void destroyedWhileOpenClosesTheDialog();
@@ -251,6 +256,60 @@ void TstFileDialog::openRefusesMissingFile()
     // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(selected.count(), 0);
+}
+
+void TstFileDialog::neverStartsInTheDataFolder_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("initial"); // "data", "inside data", "own" or empty
+    QTest::addColumn<bool>("withDocuments");
+    QTest::addColumn<QString>("expected"); // "documents", "home" or "own"
+    QTest::newRow("send file") << int(FileDialog::OpenAnyFile) << QString() << true << "documents";
+    QTest::newRow("send file, no documents folder") << int(FileDialog::OpenAnyFile) << QString() << false << "home";
+    QTest::newRow("picture") << int(FileDialog::OpenImage) << QString() << true << "documents";
+    QTest::newRow("open ignores its folder") << int(FileDialog::OpenAnyFile) << "own" << true << "documents";
+    QTest::newRow("save without a folder") << int(FileDialog::SaveAnyFile) << QString() << true << "documents";
+    QTest::newRow("save into the data folder") << int(FileDialog::SaveAnyFile) << "data" << true << "documents";
+    QTest::newRow("save inside the data folder") << int(FileDialog::SaveCsv) << "inside data" << false << "home";
+    QTest::newRow("save into the user's folder") << int(FileDialog::SaveAnyFile) << "own" << true << "own";
+    QTest::newRow("sound inside the data folder") << int(FileDialog::OpenSound) << "inside data" << true << "documents";
+    QTest::newRow("sound in the user's folder") << int(FileDialog::OpenSound) << "own" << true << "own";
+}
+
+void TstFileDialog::neverStartsInTheDataFolder()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, initial);
+    QFETCH(bool, withDocuments);
+    QFETCH(QString, expected);
+
+    TempXdgDirs home;
+    const QString data = Vorn::Utils::Path::writableDataPath();
+    QVERIFY(data.startsWith(home.root()));
+    const QString inside = data + QStringLiteral("/themes");
+    QVERIFY(QDir().mkpath(inside));
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    if (withDocuments)
+        QVERIFY(QDir().mkpath(documents));
+    // Clearing the logs leaves the process in the data folder, where a dialog of its own would open.
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(data));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(working); });
+
+    FileDialogTestAnswer answer;
+    answer.cancel();
+    auto* fileDialog = new FileDialog(m_Owner.get(), mode, QStringLiteral("notes.csv"));
+    const QHash<QString, QString> folders {{QStringLiteral("data"), data}, {QStringLiteral("inside data"), inside},
+        {QStringLiteral("own"), m_Dir->path()}};
+    if (!initial.isEmpty())
+        fileDialog->setInitialDirectory(folders.value(initial));
+    fileDialog->open();
+    QCOMPARE(answer.shown().size(), 1);
+    const QString shown = QFileInfo(answer.shown().at(0).directory).canonicalFilePath();
+    const QHash<QString, QString> expectedFolders {{QStringLiteral("documents"), documents},
+        {QStringLiteral("home"), QDir::homePath()}, {QStringLiteral("own"), m_Dir->path()}};
+    QCOMPARE(shown, QFileInfo(expectedFolders.value(expected)).canonicalFilePath());
+    QVERIFY(!shown.startsWith(QFileInfo(data).canonicalFilePath()));
 }
 
 void TstFileDialog::destroyedWhileOpenClosesTheDialog()
