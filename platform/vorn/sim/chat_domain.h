@@ -113,6 +113,7 @@ public:
     QString offerFile(const QString& user, const QString& from, const QString& fileName, qint64 size,
         const QByteArray& contents = {}, const QString& fromName = {});
     bool failTransfer(const QString& user, const QString& id) { return m_Transfers.fail(user, id); }
+    bool stopTransferAsTooLarge(const QString& user, const QString& id) { return m_Transfers.stopAsTooLarge(user, id); }
     bool timeOutTransfer(const QString& user, const QString& id) { return m_Transfers.timeOut(user, id); }
     // The service ends the chat (the party left, the room went).
     bool endChat(const QString& user, int session);

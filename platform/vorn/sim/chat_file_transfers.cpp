@@ -255,6 +255,17 @@ bool ChatFileTransfers::fail(const QString& user, const QString& id)
     return change(user, id, [](FileTransferRecord& changed) { changed.state = Ft::Failed; });
 }
 
+bool ChatFileTransfers::stopAsTooLarge(const QString& user, const QString& id)
+{
+    const Account* data = account(user);
+    if (!data || !Ft::isPending(data->transfers.value(id).record.state))
+        return false;
+    return change(user, id, [](FileTransferRecord& changed) {
+        changed.state = Ft::Cancelled;
+        changed.rejectReason = Ft::SizeTooLarge;
+    });
+}
+
 bool ChatFileTransfers::timeOut(const QString& user, const QString& id)
 {
     const Account* data = account(user);

@@ -66,6 +66,8 @@ public:
     void userSignedIn(const QString& user);
 
     bool fail(const QString& user, const QString& id);
+    // The service stops the transfer as too large (Cancelled, SizeTooLarge), as a back end's bound does.
+    bool stopAsTooLarge(const QString& user, const QString& id);
     bool timeOut(const QString& user, const QString& id);
     // Every transfer of the user, in the order they began.
     QList<FileTransferRecord> transfers(const QString& user) const;

@@ -113,6 +113,8 @@ FileDomain::NetworkMaker& networkMaker()
     return make;
 }
 
+qint64 unsizedDownloadLimit = FileDomain::UnsizedDownloadLimit;
+
 } // namespace
 
 QString offeredFileName(const QUrl& url)
@@ -139,6 +141,11 @@ qint64 offeredFileSize(const QXmppMessage& message, const QUrl& url)
 void FileDomain::setNetworkMaker(const NetworkMaker& make)
 {
     networkMaker() = make;
+}
+
+void FileDomain::setUnsizedDownloadLimit(qint64 bytes)
+{
+    unsizedDownloadLimit = bytes;
 }
 
 FileDomain::FileDomain(DomainHost& connection)
@@ -441,14 +448,37 @@ void FileDomain::download(const QString& id)
         change(id, Ft::Failed, -1, Ft::InsecureAddress);
         return;
     }
+    // Never more than the offer told, or than the bound of an offer that told no size: a sender's
+    // server could otherwise fill the user's disk.
+    const bool sized = transfer.record.size >= 0;
+    const qint64 limit = sized ? transfer.record.size : unsizedDownloadLimit;
     QNetworkReply* reply = m_Network->get(QNetworkRequest(transfer.url));
     transfer.reply = reply;
-    const auto pass = [this, id, reply] {
+    const auto stop = [this, id, reply, sized, limit] {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        ZU_LOG_WARNING << "A file offered " << (sized ? "with its size" : "without a size") << " brings more than "
+                       << limit << " bytes: stopped";
+        // A file over the bound is too large; one over the size its offer told is not what was offered.
+        change(id, sized ? Ft::Failed : Ft::Cancelled, -1, sized ? Ft::NotRejected : Ft::SizeTooLarge);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, limit, stop] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > limit)
+            stop();
+    });
+    const auto pass = [this, id, reply, limit, stop] {
         const QByteArray chunk = reply->readAll();
         const auto found = m_Transfers.constFind(id);
         if (chunk.isEmpty() || found == m_Transfers.constEnd())
             return;
         const qint64 transferred = found->record.transferred + chunk.size();
+        if (transferred > limit) {
+            stop();
+            return;
+        }
         emit connection().fileTransferData(id, chunk);
         change(id, Ft::Transferring, transferred);
     };
@@ -459,6 +489,9 @@ void FileDomain::download(const QString& id)
             return;
         if (succeeded(reply))
             pass();
+        // The last part may have gone over the bound.
+        if (!m_Transfers.contains(id))
+            return;
         if (!succeeded(reply)) {
             ZU_LOG_INFO << "The download of a file failed: " << reply->errorString();
             change(id, Ft::Failed);

@@ -37,7 +37,10 @@ namespace Xmpp {
 // file sharing gives for that address, else unknown (-1); nothing is asked of the address before
 // the user accepts; a sender outside the roster has an allowance of offers a minute
 // (Domain::admitFrom), and one over it is dropped. An http address is offered and at once refused (Cancelled,
-// InsecureAddress), so that the user sees why. AcceptFileTransfer fetches the file (fileTransferData, then Received);
+// InsecureAddress), so that the user sees why. AcceptFileTransfer fetches the file (fileTransferData, then Received),
+// never more of it than its offer told: more than that fails the transfer (Failed); an offer that told no size brings
+// at most UnsizedDownloadLimit, and one over it is cancelled as too large (Cancelled, SizeTooLarge), also when the
+// server's answer says so before its first byte;
 // Reject tells the party nothing (the file stays where it is); Cancel stops an upload or a download. The transfers
 // belong to the connection: a reconnection ends those under way. The name of a file a party offers at url, as its offer
 // carries it: the last part of the address's path, decoded; "file" without one. Only ever a sender's name
@@ -67,6 +70,10 @@ public:
     // empty function: the real network.
     using NetworkMaker = std::function<QNetworkAccessManager*(QObject* parent)>;
     static void setNetworkMaker(const NetworkMaker& make);
+
+    // The most a file whose offer told no size may bring; tests set a smaller bound.
+    static constexpr qint64 UnsizedDownloadLimit = qint64(512) * 1024 * 1024;
+    static void setUnsizedDownloadLimit(qint64 bytes);
 
 private:
     struct Transfer

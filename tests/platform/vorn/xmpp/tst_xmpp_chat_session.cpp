@@ -2,6 +2,7 @@
 #include "support/kept_before_shown.h"
 #include "support/private_xmpp_server.h"
 #include "support/sim_fixtures.h"
+#include "support/test_certificates.h"
 #include "support/xmpp_peer.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/action_data.h"
@@ -20,11 +21,14 @@
 #include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sessions/sub_session.h"
+#include "vorn/xmpp/file_domain.h"
 #include "vorn/xmpp/log_redaction.h"
 #include "vorn/xmpp/service.h"
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QXmppElement.h>
@@ -42,9 +46,9 @@ using Ft = Vorn::Data::FTAdapter;
 namespace {
 
 const QString Password = QStringLiteral("chat-secret");
-const QStringList Users
-    = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("gina"), QStringLiteral("hank"),
-        QStringLiteral("mallory"), QStringLiteral("ivy"), QStringLiteral("jon"), QStringLiteral("kim")};
+const QStringList Users = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("gina"),
+    QStringLiteral("hank"), QStringLiteral("mallory"), QStringLiteral("ivy"), QStringLiteral("jon"),
+    QStringLiteral("kim"), QStringLiteral("otto")};
 
 // The transfer's states as told, in order.
 QList<int> states(const QSignalSpy& spy, const QString& id)
@@ -107,6 +111,84 @@ QXmppElement sharingOf(const QString& url, qint64 size)
     return sharing;
 }
 
+// An https server of the test's own on loopback: every request gets a file of `size` bytes, sent a part at a
+// time as the client reads, its length told in the answer's header or not (then the end of the connection ends it).
+class FileServer : public QTcpServer
+{
+public:
+    bool start(QString* error)
+    {
+        if (!makeTestCertificates(m_Dir.path(), QStringLiteral("files"), {}, error))
+            return false;
+        QFile certificate(m_Dir.filePath(QStringLiteral("files.crt")));
+        QFile key(m_Dir.filePath(QStringLiteral("files.key")));
+        if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+            return false;
+        m_Certificate = QSslCertificate(certificate.readAll());
+        m_Key = QSslKey(key.readAll(), QSsl::Ec);
+        trustTestAuthority(m_Dir.filePath(QStringLiteral("ca.crt")));
+        return listen(QHostAddress::LocalHost);
+    }
+    ~FileServer() override { distrustTestAuthority(m_Dir.filePath(QStringLiteral("ca.crt"))); }
+
+    QString url(const QString& name) const
+    {
+        return QStringLiteral("https://127.0.0.1:%1/%2").arg(serverPort()).arg(name);
+    }
+
+    qint64 size = 0;
+    bool tellsLength = true;
+    qint64 sent = 0; // of the body, by the last answer
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+            socket->setProperty("request", socket->property("request").toByteArray() + socket->readAll());
+            if (!socket->property("request").toByteArray().contains("\r\n\r\n")
+                || socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+            if (tellsLength)
+                head += "Content-Length: " + QByteArray::number(size) + "\r\n";
+            socket->write(head + "\r\n");
+            sent = 0;
+            writeMore(socket);
+        });
+        connect(socket, &QSslSocket::encryptedBytesWritten, socket, [this, socket] { writeMore(socket); });
+        socket->setLocalCertificate(m_Certificate);
+        socket->setPrivateKey(m_Key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket->startServerEncryption();
+    }
+
+private:
+    void writeMore(QSslSocket* socket)
+    {
+        constexpr qint64 Part = 64 * 1024;
+        if (!socket->property("answered").toBool() || socket->encryptedBytesToWrite() + socket->bytesToWrite() > Part)
+            return;
+        if (sent >= size) {
+            socket->disconnectFromHost();
+            return;
+        }
+        const qint64 part = qMin(Part, size - sent);
+        sent += part;
+        socket->write(QByteArray(int(part), 'f'));
+    }
+
+    QTemporaryDir m_Dir;
+    QSslCertificate m_Certificate;
+    QSslKey m_Key;
+};
+
 } // namespace
 
 // An XMPP chat in a session against the private server: files over the server's upload service and
@@ -122,6 +204,8 @@ private slots:
     void fileGoesThroughTheUploadService();
     void serverWithoutArchiveOrUploadHasNeither();
     void strangersFileOffersReachNothingBeforeAcceptance();
+    void offeredFileComesWithinItsBound_data();
+    void offeredFileComesWithinItsBound();
     void sessionKeepsXmppChatsInItsHistory();
     void reconnectionHandsItsClientOverBeforeSigningIn();
     void messageThatWaitedOpensItsChatAsALiveOne();
@@ -328,6 +412,71 @@ void TestXmppChatSession::strangersFileOffersReachNothingBeforeAcceptance()
     QTRY_VERIFY(trap.hasPendingConnections());
     QVERIFY(m_Alice->ask(Request::CancelFileTransfer, {{QStringLiteral("id"), waiting.id}}).isValid());
     QTRY_COMPARE(states(changed, waiting.id).last(), int(Ft::Cancelled));
+}
+
+void TestXmppChatSession::offeredFileComesWithinItsBound_data()
+{
+    QTest::addColumn<qint64>("told"); // the size the offer tells; -1: none
+    QTest::addColumn<qint64>("served");
+    QTest::addColumn<bool>("tellsLength");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("reason");
+    constexpr qint64 Bound = 256 * 1024;
+    constexpr qint64 Endless = 48 * 1024 * 1024;
+    QTest::newRow("no size, within the bound")
+        << qint64(-1) << Bound << false << int(Ft::Received) << int(Ft::NotRejected);
+    QTest::newRow("no size, longer than the bound")
+        << qint64(-1) << Endless << false << int(Ft::Cancelled) << int(Ft::SizeTooLarge);
+    QTest::newRow("no size, length over the bound")
+        << qint64(-1) << Endless << true << int(Ft::Cancelled) << int(Ft::SizeTooLarge);
+    QTest::newRow("more than told") << qint64(1000) << Endless << false << int(Ft::Failed) << int(Ft::NotRejected);
+    QTest::newRow("as told") << qint64(1000) << qint64(1000) << true << int(Ft::Received) << int(Ft::NotRejected);
+}
+
+void TestXmppChatSession::offeredFileComesWithinItsBound()
+{
+    QFETCH(qint64, told);
+    QFETCH(qint64, served);
+    QFETCH(bool, tellsLength);
+    QFETCH(int, state);
+    QFETCH(int, reason);
+    const qint64 bound = 256 * 1024;
+    Vorn::Xmpp::FileDomain::setUnsizedDownloadLimit(bound);
+    const auto restore = qScopeGuard(
+        [] { Vorn::Xmpp::FileDomain::setUnsizedDownloadLimit(Vorn::Xmpp::FileDomain::UnsizedDownloadLimit); });
+    FileServer files;
+    QString error;
+    QVERIFY2(files.start(&error), qPrintable(error));
+    files.size = served;
+    files.tellsLength = tellsLength;
+
+    XmppPeer otto;
+    QVERIFY2(otto.signIn(m_Server, QStringLiteral("otto"), Password, &error), qPrintable(error));
+    QSignalSpy changed(m_Alice->connection(), &Vorn::Backend::Connection::fileTransferChanged);
+    QSignalSpy data(m_Alice->connection(), &Vorn::Backend::Connection::fileTransferData);
+    const QString url = files.url(QStringLiteral("video.mp4"));
+    QXmppMessage message(QString(), m_Server.jid(QStringLiteral("alice")), url);
+    message.setType(QXmppMessage::Chat);
+    message.setOutOfBandUrl(url);
+    if (told >= 0)
+        message.setExtensions({sharingOf(url, told)});
+    QVERIFY(otto.client().sendPacket(message));
+    QTRY_COMPARE(changed.count(), 1);
+    const auto offer = changed.first().first().value<Vorn::Backend::FileTransferRecord>();
+    QCOMPARE(offer.size, told);
+
+    QCOMPARE(m_Alice->ask(Request::AcceptFileTransfer, {{QStringLiteral("id"), offer.id}}).toString(), offer.id);
+    QTRY_VERIFY(!Ft::isPending(lastOf(changed, offer.id).state));
+    QCOMPARE(lastOf(changed, offer.id).state, state);
+    QCOMPARE(lastOf(changed, offer.id).rejectReason, reason);
+    qint64 passed = 0;
+    for (const QList<QVariant>& arguments : data)
+        passed += arguments.at(1).toByteArray().size();
+    QVERIFY2(passed <= (told >= 0 ? told : bound), qPrintable(QString::number(passed)));
+    if (state == Ft::Received)
+        QCOMPARE(passed, served);
+    else
+        QVERIFY2(files.sent < served, qPrintable(QString::number(files.sent))); // the download stopped
 }
 
 void TestXmppChatSession::serverWithoutArchiveOrUploadHasNeither()

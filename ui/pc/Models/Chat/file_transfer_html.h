@@ -34,7 +34,7 @@ struct TransferView
     bool refusedType = false;
     // Its address was plain http: refused.
     bool insecureAddress = false;
-    // Over the provider's limit for the transfer's direction.
+    // Over the provider's limit for the transfer's direction, or stopped by the service as too large.
     bool tooLarge = false;
     bool fileExists = false;
 

@@ -89,7 +89,8 @@ TransferView TransferEntries::viewOf(FTAdapter* ft)
     view.usable = ft->isUsable();
     view.refusedType = ft->isRejectedByExtension();
     view.insecureAddress = ft->getRejectReason() == FTAdapter::InsecureAddress;
-    view.tooLarge = FTAdapter::isFileSizeTooLarge(m_Config, view.size, view.outgoing);
+    view.tooLarge = FTAdapter::isFileSizeTooLarge(m_Config, view.size, view.outgoing)
+        || ft->getRejectReason() == FTAdapter::SizeTooLarge;
     view.fileExists = !ft->getLocalPath().isEmpty() && QFileInfo(ft->getLocalPath()).isFile();
     return view;
 }

@@ -76,6 +76,7 @@ private slots:
     void historyPeriods();
     void fileOfferedAcceptedAndShown();
     void outgoingFileTooLargeStopsAtOnce();
+    void incomingFileStoppedAsTooLargeSaysSo();
     void strangersTextCannotReorderThePage();
     void receivedProgramIsNotOpened_data();
     void receivedProgramIsNotOpened();
@@ -566,6 +567,26 @@ void TestMessageModelSession::outgoingFileTooLargeStopsAtOnce()
         QStringLiteral(
             "<div class='filename'><span><bdi>big.bin</bdi></span><span></span></div><div class='filedetails'>File "
             "Size 2.0 KB. The outgoing file is too large. The transfer has been cancelled.</div>"));
+}
+
+void TestMessageModelSession::incomingFileStoppedAsTooLargeSaysSo()
+{
+    // No limit of the provider's: the service's own bound stops a file whose offer told no size.
+    openChat();
+    loadPage();
+    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy states(m_Model.get(), SIGNAL(stateChanged(QVariant, QVariant)));
+    const QString id = domain().offerFile(User, Ada, QStringLiteral("endless.bin"), -1, QByteArray("z"));
+    QTRY_COMPARE(added.count(), 1);
+    QVERIFY(added.first().at(0).toString().contains(QLatin1String("File Size unknown")));
+    QVERIFY(domain().stopTransferAsTooLarge(User, id));
+    QTRY_COMPARE(states.count(), 1);
+    QCOMPARE(states.first().at(1).toString(),
+        QStringLiteral("<div class='filename'><span><bdi>endless.bin</bdi></span><span></span></div><div "
+                       "class='filedetails'>File Size unknown. The incoming file is too large. The transfer has been "
+                       "cancelled.</div>"));
+    QMetaObject::invokeMethod(m_Model.get(), "modelReset");
+    QVERIFY(m_Model->htmlContent().contains(QLatin1String("The incoming file is too large.")));
 }
 
 ZARN_TEST_MAIN(TestMessageModelSession)
