@@ -1,9 +1,11 @@
 #include "vorn/xmpp/joined_room.h"
 
+#include "vorn/xmpp/message_times.h"
 #include "vorn/xmpp/muc_stanzas.h"
 #include "vorn/xmpp/room_archive.h"
 
 #include <QUuid>
+#include <QXmppUtils.h>
 
 namespace Vorn {
 namespace Xmpp {
@@ -21,6 +23,23 @@ RequestError::Code JoinedRoom::refusalOf(const QString& condition) const
     if (condition == QLatin1String("item-not-found"))
         return RequestError::NotFound;
     return RequestError::Refused;
+}
+
+void JoinedRoom::date(MucMessage& message, const QDateTime& now)
+{
+    const int window = MessageTimes::SenderStampWindowSecs;
+    const bool stamped = message.stamp.isValid();
+    const bool roomsOwn = QXmppUtils::jidToBareJid(message.stampedBy).compare(jid, Qt::CaseInsensitive) == 0
+        && QXmppUtils::jidToResource(message.stampedBy).isEmpty();
+    message.delayed = historyComing && stamped && roomsOwn;
+    if (message.delayed)
+        message.time = qMin(message.stamp.toUTC(), now);
+    else if (stamped && qAbs(message.stamp.secsTo(now)) <= window)
+        message.time = message.stamp.toUTC();
+    else
+        message.time = now;
+    if (message.hasSubject || !stamped)
+        historyComing = false;
 }
 
 Backend::ChatMessageRecord JoinedRoom::lineOf(

@@ -124,11 +124,11 @@ MucMessage MucMessage::parse(const QDomElement& message)
     result.hasSubject = !subject.isNull() && !result.hasBody;
     result.subject = subject.text();
     const QDomElement delay = child(message, QStringLiteral("delay"), "urn:xmpp:delay");
-    result.delayed = !delay.isNull();
-    result.time
-        = delay.isNull() ? QDateTime() : QXmppUtils::datetimeFromString(delay.attribute(QStringLiteral("stamp")));
-    if (!result.time.isValid())
-        result.time = QDateTime::currentDateTimeUtc();
+    if (!delay.isNull()) {
+        result.stamp = QXmppUtils::datetimeFromString(delay.attribute(QStringLiteral("stamp")));
+        result.stampedBy = delay.attribute(QStringLiteral("from")).trimmed();
+    }
+    result.time = QDateTime::currentDateTimeUtc();
     for (QDomElement id = message.firstChildElement(QStringLiteral("stanza-id")); !id.isNull();
          id = id.nextSiblingElement(QStringLiteral("stanza-id"))) {
         if (id.namespaceURI() == QLatin1String(StanzaIdNs)

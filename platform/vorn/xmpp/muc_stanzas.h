@@ -63,8 +63,10 @@ struct MucMessage
     bool hasBody = false;
     bool hasSubject = false;
     QString subject;
-    QDateTime time; // when it was said: the delay's stamp for history, else now
-    bool delayed = false; // the room's history, said before the user came
+    QDateTime time; // when it was said: now, until JoinedRoom::date dates it
+    bool delayed = false; // the room's history, said before the user came (JoinedRoom::date)
+    QDateTime stamp; // its delay's stamp (XEP-0203), if it carries one
+    QString stampedBy; // its delay's "from": whoever stamped it
     QString stanzaId; // the id the room's archive gave the line (XEP-0359, by the room); may be empty
 
     static MucMessage parse(const QDomElement& message);

@@ -46,7 +46,8 @@ bool RoomsDomain::claim(const QDomElement& stanza)
     }
     if (stanza.tagName() == QLatin1String("message")
         && stanza.attribute(QStringLiteral("type")) == QLatin1String("groupchat")) {
-        const MucMessage message = MucMessage::parse(stanza);
+        MucMessage message = MucMessage::parse(stanza);
+        known->date(message, QDateTime::currentDateTimeUtc());
         // The user's own line coming back is the chat domain's: it tells that the line reached the room.
         if (message.hasBody && message.nick == known->nick && !message.delayed)
             return false;
@@ -113,6 +114,7 @@ void RoomsDomain::onPresence(Room& room, const MucPresence& presence)
         directory->setOwned(room.jid, owner);
     if (!room.joined) {
         room.joined = true;
+        room.historyComing = true;
         // A room that did not exist is made by joining it, the user its owner; it waits for its
         // configuration.
         room.created = presence.codes.contains(201);

@@ -6,7 +6,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QXmppElement.h>
+#include <QXmppMessage.h>
 #include <QXmppMucManager.h>
+#include <QXmppUtils.h>
 
 using Vorn::Backend::ChatMessageRecord;
 using Vorn::Backend::OccupantRecord;
@@ -53,6 +56,7 @@ private slots:
     void onlyTheOwnServersRoomsSayWhoInvites();
     void occupantCannotOverwriteEarlierLines();
     void historyUnderTheUsersNickIsSomeoneElses();
+    void onlyTheRoomsHistoryIsDatedInThePast();
 
 private:
     std::unique_ptr<XmppTest::Signing> signIn(const QString& ticket = QString(), QString* newTicket = nullptr);
@@ -248,6 +252,71 @@ void TestXmppRoomTrust::historyUnderTheUsersNickIsSomeoneElses()
     QVERIFY(line.incoming);
     QCOMPARE(line.from, room + QStringLiteral("/ada"));
     QCOMPARE(line.fromName, QStringLiteral("ada"));
+}
+
+void TestXmppRoomTrust::onlyTheRoomsHistoryIsDatedInThePast()
+{
+    const QString room = QStringLiteral("almanac@conference.localhost");
+    XmppPeer carol;
+    QString error;
+    QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
+    QVERIFY2(carol.createRoom(room, QStringLiteral("carol"),
+                 {{QStringLiteral("muc#roomconfig_persistentroom"), true},
+                     {QStringLiteral("muc#roomconfig_whois"), QStringLiteral("anyone")}},
+                 &error),
+        qPrintable(error));
+    QXmppMucRoom* carolsRoom = carol.rooms().addRoom(room);
+    QVERIFY(carolsRoom->isJoined());
+    QVERIFY(carolsRoom->sendMessage(QStringLiteral("Said before")));
+    QVERIFY(carol.sync());
+
+    // What the room kept comes as its history, stamped by the room: said before the user came.
+    auto ada = signIn();
+    QVERIFY(ada);
+    QSignalSpy received(ada->connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
+    QVERIFY(ask(*ada, Request::JoinRoom, jid(room)).answered);
+    QTRY_COMPARE(lines(received).size(), 1);
+    QCOMPARE(lines(received).at(0).text, QStringLiteral("Said before"));
+    QCOMPARE(lines(received).at(0).from, room + QStringLiteral("/carol"));
+    QVERIFY(lines(received).at(0).time <= QDateTime::currentDateTimeUtc());
+
+    // Later, an occupant's lines carry stamps of their own making: the room's name on a date long
+    // gone or to come counts for nothing, a sender's stamp only near the arrival.
+    struct Stamped
+    {
+        QString text;
+        QString by;
+        qint64 offsetSecs;
+        bool believed;
+    };
+    const QList<Stamped> stamped {{QStringLiteral("From long ago"), room, -20 * 365 * 86400LL, false},
+        {QStringLiteral("From tomorrow"), room, 86400, false},
+        {QStringLiteral("From an hour ago"), carol.bareJid(), -3600, false},
+        {QStringLiteral("From a moment ago"), carol.bareJid(), -30, true}};
+    const QDateTime sent = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    for (const Stamped& line : stamped) {
+        QXmppMessage message(QString(), room, line.text);
+        message.setType(QXmppMessage::GroupChat);
+        QXmppElement delay;
+        delay.setTagName(QStringLiteral("delay"));
+        delay.setAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:xmpp:delay"));
+        delay.setAttribute(QStringLiteral("from"), line.by);
+        delay.setAttribute(QStringLiteral("stamp"), QXmppUtils::datetimeToString(sent.addSecs(line.offsetSecs)));
+        message.setExtensions({delay});
+        QVERIFY(carol.client().sendPacket(message));
+    }
+    QTRY_COMPARE(lines(received).size(), 1 + stamped.size());
+    for (int i = 0; i < stamped.size(); ++i) {
+        const ChatMessageRecord line = lines(received).at(1 + i);
+        QCOMPARE(line.text, stamped.at(i).text);
+        // Said now, by the occupant the room names.
+        QCOMPARE(line.from, carol.bareJid());
+        if (stamped.at(i).believed) {
+            QCOMPARE(line.time, sent.addSecs(stamped.at(i).offsetSecs));
+        } else {
+            QVERIFY2(qAbs(line.time.secsTo(sent)) < 60, qPrintable(line.time.toString(Qt::ISODate)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestXmppRoomTrust)
