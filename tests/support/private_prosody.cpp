@@ -1,7 +1,10 @@
 #include "support/private_prosody.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
 
 namespace {
 
@@ -56,6 +59,29 @@ PrivateProsody::~PrivateProsody()
 bool PrivateProsody::createAccount(const QString& user, const QString& password, QString* error)
 {
     return runCtl({QStringLiteral("register"), user, QLatin1String(Domain), password}, error);
+}
+
+bool PrivateProsody::createAccounts(const QStringList& users, const QString& password, QString* error)
+{
+    if (isRunning())
+        return PrivateXmppServer::createAccounts(users, password, error);
+    // One salt for the crowd: the keys are derived once.
+    const QByteArray salt = "crowd-salt";
+    const int iterations = 4096;
+    const QByteArray salted
+        = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha1, password.toUtf8(), salt, iterations, 20);
+    const QByteArray clientKey = QMessageAuthenticationCode::hash("Client Key", salted, QCryptographicHash::Sha1);
+    const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha1).toHex();
+    const QByteArray serverKey
+        = QMessageAuthenticationCode::hash("Server Key", salted, QCryptographicHash::Sha1).toHex();
+    const QByteArray account = "return {\n\t[\"iteration_count\"] = " + QByteArray::number(iterations)
+        + ";\n\t[\"stored_key\"] = \"" + storedKey + "\";\n\t[\"server_key\"] = \"" + serverKey
+        + "\";\n\t[\"salt\"] = " + lua(QString::fromLatin1(salt)) + ";\n};\n";
+    for (const QString& user : users) {
+        if (!writeStore(QStringLiteral("accounts"), user, QStringLiteral(".dat"), account, error))
+            return false;
+    }
+    return true;
 }
 
 bool PrivateProsody::deleteAccount(const QString& user, QString* error)

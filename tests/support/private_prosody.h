@@ -17,6 +17,8 @@ public:
     void addModule(const QByteArray& name) { m_Modules.append(name); }
 
     bool createAccount(const QString& user, const QString& password, QString* error = nullptr) override;
+    // Stopped: each account's file as the hashed authentication keeps it (SCRAM-SHA-1 keys).
+    bool createAccounts(const QStringList& users, const QString& password, QString* error = nullptr) override;
     bool deleteAccount(const QString& user, QString* error = nullptr) override;
     bool writeRoster(const QString& user, const QList<RosterEntry>& entries, QString* error = nullptr) override;
     bool writeArchive(const QString& user, const QList<ArchivedMessage>& messages, QString* error = nullptr) override;

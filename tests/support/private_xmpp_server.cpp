@@ -80,6 +80,15 @@ PrivateXmppServer::~PrivateXmppServer()
     stop();
 }
 
+bool PrivateXmppServer::createAccounts(const QStringList& users, const QString& password, QString* error)
+{
+    for (const QString& user : users) {
+        if (!createAccount(user, password, error))
+            return false;
+    }
+    return true;
+}
+
 QString PrivateXmppServer::name() const
 {
     return kind() == Kind::Ejabberd ? QStringLiteral("ejabberd") : QStringLiteral("prosody");

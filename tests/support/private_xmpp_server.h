@@ -93,6 +93,9 @@ public:
 
     // Accounts on "localhost"; also while the server runs.
     virtual bool createAccount(const QString& user, const QString& password, QString* error = nullptr) = 0;
+    // Many accounts of one password at once (a crowd); written straight into the data where the
+    // server is stopped and its storage allows, much faster than one by one.
+    virtual bool createAccounts(const QStringList& users, const QString& password, QString* error = nullptr);
     virtual bool deleteAccount(const QString& user, QString* error = nullptr) = 0;
     // Replaces an account's roster on disk, for rosters too large to build over the wire; the server
     // must not be running.

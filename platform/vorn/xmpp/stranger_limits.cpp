@@ -24,27 +24,43 @@ const char* nameOf(StrangerLimits::Kind kind)
     return "";
 }
 
+qint64 passedForTests = 0;
+
 qint64 monotonicMs()
 {
     static QElapsedTimer clock;
     if (!clock.isValid())
         clock.start();
-    return clock.elapsed();
+    return clock.elapsed() + passedForTests;
 }
 
 } // namespace
 
-int StrangerLimits::allowance(Kind kind)
+int StrangerLimits::allowance(Kind kind, Scope scope)
 {
-    switch (kind) {
-    case ChatMessage:
-        return 20;
-    case PresenceRequest:
-    case FileOffer:
-    case RoomInvitation:
-        return 5;
-    }
-    return 0;
+    // A sender's, a server's (a few senders' worth) and all strangers' (two servers' worth).
+    static const int Allowances[KindCount][3] = {
+        {20, 60, 120}, // chat messages
+        {5, 20, 40}, // presence requests
+        {5, 20, 40}, // file offers
+        {5, 20, 40}, // room invitations
+    };
+    return Allowances[kind][scope];
+}
+
+QString StrangerLimits::originOf(const QString& address)
+{
+    const int at = address.indexOf(QLatin1Char('@'));
+    QString domain = at < 0 ? address : address.mid(at + 1);
+    const int slash = domain.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        domain.truncate(slash);
+    return domain.toLower();
+}
+
+void StrangerLimits::passTimeForTests(qint64 ms)
+{
+    passedForTests += ms;
 }
 
 bool StrangerLimits::admit(Kind kind, const QString& sender)
@@ -54,33 +70,72 @@ bool StrangerLimits::admit(Kind kind, const QString& sender)
 
 bool StrangerLimits::admit(Kind kind, const QString& sender, qint64 nowMs)
 {
-    forgetQuietSenders(nowMs);
-    Window& window = m_Senders[sender];
-    if (window.start == 0 || nowMs - window.start >= WindowMs) {
-        window = Window();
-        window.start = nowMs == 0 ? 1 : nowMs;
+    if (nowMs == 0)
+        nowMs = 1; // 0 marks a window never started
+    forgetQuiet(nowMs);
+    const QString server = originOf(sender);
+    const auto senderWindow = m_Senders.find(sender);
+    const auto serverWindow = m_Servers.find(server);
+    if (senderWindow != m_Senders.end() && takenIn(&*senderWindow, kind, nowMs) >= allowance(kind, Sender)) {
+        logDrop(*senderWindow, kind, Sender, sender);
+        return false;
     }
-    int& count = window.counts[kind];
-    if (count < allowance(kind)) {
-        ++count;
-        return true;
+    if (serverWindow != m_Servers.end() && takenIn(&*serverWindow, kind, nowMs) >= allowance(kind, Server)) {
+        logDrop(*serverWindow, kind, Server, server);
+        return false;
     }
-    if (count++ == allowance(kind))
-        ZU_LOG_WARNING << "More " << nameOf(kind) << " than " << allowance(kind) << " in a minute from " << sender
-                       << ", not in the contacts: dropped for the rest of the minute";
-    return false;
+    if (takenIn(&m_Everyone, kind, nowMs) >= allowance(kind, Everyone)) {
+        logDrop(m_Everyone, kind, Everyone, QString());
+        return false;
+    }
+    take(m_Senders[sender], kind, nowMs);
+    take(m_Servers[server], kind, nowMs);
+    take(m_Everyone, kind, nowMs);
+    return true;
 }
 
-void StrangerLimits::forgetQuietSenders(qint64 nowMs)
+int StrangerLimits::takenIn(const Window* window, Kind kind, qint64 nowMs)
+{
+    if (!window || window->start == 0 || nowMs - window->start >= WindowMs)
+        return 0;
+    return window->counts[kind];
+}
+
+void StrangerLimits::take(Window& window, Kind kind, qint64 nowMs)
+{
+    if (window.start == 0 || nowMs - window.start >= WindowMs) {
+        window = Window();
+        window.start = nowMs;
+    }
+    ++window.counts[kind];
+}
+
+void StrangerLimits::logDrop(Window& window, Kind kind, Scope scope, const QString& who)
+{
+    if (window.dropLogged[kind])
+        return;
+    window.dropLogged[kind] = true;
+    if (scope == Everyone)
+        ZU_LOG_WARNING << "More " << nameOf(kind) << " than " << allowance(kind, scope)
+                       << " in a minute from senders not in the contacts: dropped for the rest of the minute";
+    else
+        ZU_LOG_WARNING << "More " << nameOf(kind) << " than " << allowance(kind, scope) << " in a minute from "
+                       << (scope == Server ? "addresses of " : "") << who
+                       << ", not in the contacts: dropped for the rest of the minute";
+}
+
+void StrangerLimits::forgetQuiet(qint64 nowMs)
 {
     if (nowMs - m_LastSweep < WindowMs)
         return;
     m_LastSweep = nowMs;
-    for (auto it = m_Senders.begin(); it != m_Senders.end();) {
-        if (nowMs - it->start >= WindowMs)
-            it = m_Senders.erase(it);
-        else
-            ++it;
+    for (QHash<QString, Window>* windows : {&m_Senders, &m_Servers}) {
+        for (auto it = windows->begin(); it != windows->end();) {
+            if (nowMs - it->start >= WindowMs)
+                it = windows->erase(it);
+            else
+                ++it;
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // running, and is not asked for again; a stranger's flood of messages, presence requests and file
 // offers is cut to its allowance while another sender's message still arrives, and so is a flood
 // of room invitations, while a contact's invitation still arrives, and a room service's flood in
-// made-up names, while another service's invitation still arrives.
+// made-up names, while another service's invitation still arrives. A server that makes a fresh address
+// for every item, and a crowd of fresh accounts of the user's own server, get one server's allowance.
 #include "support/private_xmpp_server.h"
 #include "support/xmpp_component.h"
 #include "support/xmpp_peer.h"
@@ -44,6 +45,20 @@ const QString Password = QStringLiteral("secret");
 // A room service of another server, played by the test, that makes up whatever it says.
 const QString RogueRooms = QStringLiteral("rooms.rogue.localhost");
 const QByteArray RogueSecret = "rogue-rooms";
+// Fresh accounts of the user's own server, each asking once: more than the server's allowance.
+constexpr int CrowdSize = 30;
+
+QString crowdUser(int i)
+{
+    return QStringLiteral("fresh%1").arg(i);
+}
+
+int countRequests(const QSignalSpy& spy, const std::function<bool(const QString&)>& match)
+{
+    return int(std::count_if(spy.begin(), spy.end(), [&](const QList<QVariant>& arguments) {
+        return match(arguments.at(0).toMap().value(QStringLiteral("jid")).toString());
+    }));
+}
 
 // The longest the GUI thread went without running a timer that asks to run every 20 ms.
 class Pulse
@@ -90,10 +105,14 @@ private slots:
     void initTestCase();
     void cleanup();
     void limitsPerSenderAndMinute();
+    void limitsPerServerAndForAll_data();
+    void limitsPerServerAndForAll();
     void hugePictureEndsTheStreamOnce();
     void strangersFloodIsCutOthersStillArrive();
     void strangersInvitationsAreCutAContactsStillArrives();
     void roomServicesInvitationsAreCutOthersStillArrive();
+    void serverOfFreshAddressesCountsAsOneOrigin();
+    void crowdOfFreshAccountsIsHeldAsAWhole();
 
 private:
     QString jid(const char* user) const { return m_Server.jid(QLatin1String(user)); }
@@ -120,8 +139,14 @@ void TestXmppFloods::initTestCase()
     free.close();
     XmppComponent(RogueRooms, RogueSecret).admitTo(m_Server, m_RoguePort);
     QString error;
-    for (const char* user : {"alice", "hana", "mallory", "dave", "ivan"})
+    // una is asked by strangers in a case of her own: no requests of earlier cases wait on the server for
+    // her.
+    for (const char* user : {"alice", "hana", "mallory", "dave", "ivan", "una"})
         QVERIFY2(m_Server.createAccount(QLatin1String(user), Password, &error), qPrintable(error));
+    QStringList crowd;
+    for (int i = 0; i < CrowdSize; ++i)
+        crowd << crowdUser(i);
+    QVERIFY2(m_Server.createAccounts(crowd, Password, &error), qPrintable(error));
     QVERIFY2(m_Server.writeRoster(QStringLiteral("alice"),
                  {{jid("hana"), QStringLiteral("Hana"), {}}, {jid("ivan"), QStringLiteral("Ivan"), {}}}, &error),
         qPrintable(error));
@@ -187,6 +212,48 @@ void TestXmppFloods::limitsPerSenderAndMinute()
         QVERIFY(limits.admit(c.kind, QStringLiteral("late@example.test"), 1000 + 3 * StrangerLimits::WindowMs));
         QCOMPARE(limits.senderCount(), 1);
     }
+}
+
+void TestXmppFloods::limitsPerServerAndForAll_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("chat messages") << int(StrangerLimits::ChatMessage);
+    QTest::newRow("presence requests") << int(StrangerLimits::PresenceRequest);
+    QTest::newRow("file offers") << int(StrangerLimits::FileOffer);
+    QTest::newRow("room invitations") << int(StrangerLimits::RoomInvitation);
+}
+
+void TestXmppFloods::limitsPerServerAndForAll()
+{
+    QFETCH(int, kind);
+    const auto of = StrangerLimits::Kind(kind);
+    const int perServer = StrangerLimits::allowance(of, StrangerLimits::Server);
+    const int forAll = StrangerLimits::allowance(of, StrangerLimits::Everyone);
+    QVERIFY(StrangerLimits::allowance(of) < perServer && perServer < forAll);
+    StrangerLimits limits;
+    // A server that makes a fresh address for every item is one origin.
+    int admitted = 0;
+    for (int i = 0; i < 3 * perServer; ++i)
+        admitted += limits.admit(of, QStringLiteral("fresh%1@spam.example").arg(i), 1000 + i) ? 1 : 0;
+    QCOMPARE(admitted, perServer);
+    QCOMPARE(StrangerLimits::originOf(QStringLiteral("fresh1@SPAM.example/phone")), QStringLiteral("spam.example"));
+    // Another server keeps its own allowance; many servers together are held to all strangers' one.
+    QVERIFY(limits.admit(of, QStringLiteral("someone@other.example"), 2000));
+    admitted += 1;
+    for (int i = 0; i < 3 * forAll; ++i)
+        admitted += limits.admit(of, QStringLiteral("fresh@host%1.example").arg(i), 3000 + i) ? 1 : 0;
+    QCOMPARE(admitted, forAll);
+    // What was dropped leaves nothing behind.
+    QCOMPARE(limits.senderCount(), forAll);
+    QCOMPARE(limits.serverCount(), forAll - perServer + 1);
+    // Another kind is not held back by that flood.
+    const auto otherKind = of == StrangerLimits::ChatMessage ? StrangerLimits::FileOffer : StrangerLimits::ChatMessage;
+    QVERIFY(limits.admit(otherKind, QStringLiteral("fresh99@spam.example"), 4000));
+    // A minute after the first item all of them may go on again, and the quiet are forgotten.
+    QVERIFY(limits.admit(of, QStringLiteral("fresh0@spam.example"), 1000 + StrangerLimits::WindowMs + 5000));
+    QVERIFY(limits.admit(of, QStringLiteral("late@spam.example"), 1000 + 3 * StrangerLimits::WindowMs));
+    QCOMPARE(limits.senderCount(), 1);
+    QCOMPARE(limits.serverCount(), 1);
 }
 
 void TestXmppFloods::hugePictureEndsTheStreamOnce()
@@ -345,6 +412,84 @@ void TestXmppFloods::roomServicesInvitationsAreCutOthersStillArrive()
     QVERIFY(inviteDirectly(*dave, jid("alice"), QStringLiteral("weekly@") + otherService));
     QTRY_COMPARE_WITH_TIMEOUT(invitationsInto(otherService), 1, XmppTest::Wait);
     QCOMPARE(invitationsInto(RogueRooms), StrangerLimits::allowance(StrangerLimits::RoomInvitation));
+}
+
+void TestXmppFloods::serverOfFreshAddressesCountsAsOneOrigin()
+{
+    auto alice = signInAlice();
+    QSignalSpy messages(alice->connection.get(), &Connection::chatMessageReceived);
+    QSignalSpy requests(alice->connection.get(), &Connection::presenceRequestAdded);
+    QSignalSpy transfers(alice->connection.get(), &Connection::fileTransferChanged);
+    const auto fromRogue = [](const QSignalSpy& spy, const std::function<QString(const QVariant&)>& address) {
+        return int(std::count_if(spy.begin(), spy.end(), [&](const QList<QVariant>& arguments) {
+            return address(arguments.at(0)).endsWith(QLatin1Char('@') + RogueRooms);
+        }));
+    };
+    const auto chatAddress = [](const QVariant& chat) { return chat.value<ChatRecord>().address; };
+    const auto requestAddress
+        = [](const QVariant& request) { return request.toMap().value(QStringLiteral("jid")).toString(); };
+    const auto offerAddress = [](const QVariant& offer) { return offer.value<FileTransferRecord>().address; };
+
+    // Another server makes a fresh address for every chat message, presence request and file offer.
+    XmppComponent rogue(RogueRooms, RogueSecret);
+    QVERIFY(rogue.connectTo(m_RoguePort));
+    const int sent = 2 * StrangerLimits::allowance(StrangerLimits::ChatMessage, StrangerLimits::Server);
+    for (int i = 0; i < sent; ++i) {
+        const QString from = QStringLiteral("fresh-%1@%2").arg(i).arg(RogueRooms);
+        rogue.write(QStringLiteral("<message type='chat' from='%1/x' to='%2' id='c%3'><body>buy %3</body></message>")
+                        .arg(from, jid("alice"), QString::number(i)));
+        rogue.write(QStringLiteral("<presence type='subscribe' from='%1' to='%2'/>").arg(from, jid("alice")));
+        rogue.write(QStringLiteral("<message type='chat' from='%1/x' to='%2' id='f%3'><body>file</body>"
+                                   "<x xmlns='jabber:x:oob'><url>https://127.0.0.1:9/f%3.txt</url></x></message>")
+                        .arg(from, jid("alice"), QString::number(i)));
+    }
+    const QString aliceSession = XmppTest::xmppClientOf(*alice->connection)->configuration().jid();
+    rogue.write(QStringLiteral("<iq type='get' id='read-all' from='%1' to='%2'><ping xmlns='urn:xmpp:ping'/></iq>")
+                    .arg(RogueRooms, aliceSession));
+    QTRY_VERIFY_WITH_TIMEOUT(rogue.received.contains(QLatin1String("read-all")), XmppTest::Wait);
+    // Presence goes its own way through the server: it has come once a contact's message after it came.
+    auto dave = peer("dave");
+    dave->sendChat(jid("alice"), QStringLiteral("hello, it is dave"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        int(std::count_if(messages.begin(), messages.end(),
+            [&](const QList<QVariant>& arguments) { return chatAddress(arguments.at(0)) == jid("dave"); })),
+        1, XmppTest::Wait);
+    QCOMPARE(fromRogue(messages, chatAddress),
+        StrangerLimits::allowance(StrangerLimits::ChatMessage, StrangerLimits::Server));
+    QTRY_COMPARE_WITH_TIMEOUT(fromRogue(requests, requestAddress),
+        StrangerLimits::allowance(StrangerLimits::PresenceRequest, StrangerLimits::Server), XmppTest::Wait);
+    QCOMPARE(fromRogue(transfers, offerAddress),
+        StrangerLimits::allowance(StrangerLimits::FileOffer, StrangerLimits::Server));
+}
+
+void TestXmppFloods::crowdOfFreshAccountsIsHeldAsAWhole()
+{
+    Vorn::Xmpp::Service service;
+    Signing una(service, XmppTest::loginAddress(m_Server));
+    QVERIFY(una.signIn(jid("una"), Password) && !una.signedIn.isEmpty());
+    QSignalSpy requests(una.connection.get(), &Connection::presenceRequestAdded);
+    QSignalSpy messages(una.connection.get(), &Connection::chatMessageReceived);
+
+    // Each fresh account asks once; the server has passed all of it on before the last one writes.
+    std::vector<std::unique_ptr<XmppPeer>> crowd;
+    for (int i = 0; i < CrowdSize; ++i) {
+        crowd.push_back(peer(qPrintable(crowdUser(i))));
+        QVERIFY(crowd.back()->isConnected());
+        QVERIFY(crowd.back()->subscribe(jid("una")));
+    }
+    for (const auto& member : crowd)
+        QVERIFY(member->sync());
+    crowd.back()->sendChat(jid("una"), QStringLiteral("that was all of us"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, XmppTest::Wait);
+
+    // The own server is one origin: its allowance holds the crowd, each asker listed once.
+    const auto fromCrowd = [](const QString& asker) { return asker.startsWith(QLatin1String("fresh")); };
+    QCOMPARE(countRequests(requests, fromCrowd),
+        StrangerLimits::allowance(StrangerLimits::PresenceRequest, StrangerLimits::Server));
+    QSet<QString> askers;
+    for (const QList<QVariant>& arguments : requests)
+        askers.insert(arguments.at(0).toMap().value(QStringLiteral("jid")).toString().toLower());
+    QCOMPARE(askers.size(), requests.count());
 }
 
 QTEST_GUILESS_MAIN(TestXmppFloods)
