@@ -58,6 +58,10 @@ public:
     QHash<QString, QByteArray> refusedPictures;
     // What senders outside the roster may make the program show (Domain::admitFrom).
     StrangerLimits strangerLimits;
+    // The senders outside the roster (bare JIDs, lower case) whose presence requests the run has shown
+    // and the user has not answered, at most SubscriptionsDomain::MaxStrangersWaiting: the server hands
+    // them over again at each sign-in, and they pass without counting again.
+    QSet<QString> strangersAsking;
     // Messages that sign-ins received before they failed, for the next sign-in.
     KeptMessages keptMessages;
     // What reconnections make good of a lost stream (chat messages either way).

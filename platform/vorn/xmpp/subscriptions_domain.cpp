@@ -1,7 +1,10 @@
 #include "vorn/xmpp/subscriptions_domain.h"
 
+#include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
+#include "vorn/xmpp/message_times.h"
+#include "zu/core/logging/logging.h"
 
 #include <QXmlStreamWriter>
 #include <QXmppClient.h>
@@ -9,6 +12,8 @@
 #include <QXmppPresence.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
+
+#include <utility>
 
 namespace Vorn {
 namespace Xmpp {
@@ -20,6 +25,8 @@ namespace {
 
 const QString JidKey = QStringLiteral("jid");
 const QString NameKey = QStringLiteral("name");
+// Beside the request's jid and name, whether its sender was outside the roster; never told.
+const QString StrangerKey = QStringLiteral("stranger");
 
 // XEP-0191: blocks one JID.
 class BlockIq : public QXmppIq
@@ -94,8 +101,25 @@ void SubscriptionsDomain::handle(int id, Request::Kind kind, const QVariantMap& 
 
 void SubscriptionsDomain::fillSignIn(Backend::SignInResult& result)
 {
-    for (const QVariantMap& request : qAsConst(m_Waiting))
+    for (QVariantMap request : qAsConst(m_Waiting)) {
+        request.remove(StrangerKey);
+        m_InResult.insert(request.value(JidKey).toString());
         result.presenceRequests.append(request);
+    }
+}
+
+void SubscriptionsDomain::onSignedIn()
+{
+    m_SignedIn = true;
+    m_SignedInFor.start();
+    // The server goes on handing over what waits while the sign-in result is on its way.
+    for (QVariantMap request : qAsConst(m_Waiting)) {
+        if (m_InResult.contains(request.value(JidKey).toString()))
+            continue;
+        request.remove(StrangerKey);
+        emit connection().presenceRequestAdded(request);
+    }
+    m_InResult.clear();
 }
 
 void SubscriptionsDomain::accept(const QString& jid)
@@ -133,6 +157,7 @@ void SubscriptionsDomain::remove(const QString& jid)
     if (index < 0)
         return;
     m_Waiting.removeAt(index);
+    account().strangersAsking.remove(jid.toLower());
     if (m_SignedIn)
         emit connection().presenceRequestRemoved(jid);
 }
@@ -146,6 +171,34 @@ int SubscriptionsDomain::indexOf(const QString& jid) const
     return -1;
 }
 
+bool SubscriptionsDomain::admitStranger(const QString& key)
+{
+    // Those shown in the run keep their places: the server hands them over again after a reconnection.
+    QSet<QString>& shown = account().strangersAsking;
+    if (shown.contains(key))
+        return true;
+    if (shown.size() >= MaxStrangersWaiting && m_SignedInFor.isValid()
+        && m_SignedInFor.hasExpired(MessageTimes::StoredDeliveryMs)) {
+        // What the server handed over again is in by now: those it did not were answered elsewhere.
+        QSet<QString> listed;
+        for (const QVariantMap& request : qAsConst(m_Waiting)) {
+            if (request.value(StrangerKey).toBool())
+                listed.insert(request.value(JidKey).toString().toLower());
+        }
+        shown.intersect(listed);
+    }
+    if (shown.size() >= MaxStrangersWaiting) {
+        if (!std::exchange(m_FullLogged, true))
+            ZU_LOG_WARNING << MaxStrangersWaiting << " presence requests of senders not in the contacts wait: more "
+                           << "are dropped until some are answered";
+        return false;
+    }
+    if (!admitFrom(key, StrangerLimits::PresenceRequest))
+        return false;
+    shown.insert(key);
+    return true;
+}
+
 void SubscriptionsDomain::onPresence(const QXmppPresence& presence)
 {
     // Blanks around the sender's address do not make another party.
@@ -156,11 +209,16 @@ void SubscriptionsDomain::onPresence(const QXmppPresence& presence)
         remove(jid); // the asker withdrew
         return;
     }
-    if (presence.type() != QXmppPresence::Subscribe || indexOf(jid) >= 0
-        || !admitFrom(jid.toLower(), StrangerLimits::PresenceRequest))
+    if (presence.type() != QXmppPresence::Subscribe || indexOf(jid) >= 0)
+        return;
+    const bool stranger = !isContact(jid.toLower());
+    if (stranger && !admitStranger(jid.toLower()))
         return;
     const QVariantMap request {{JidKey, jid}, {NameKey, nickOf(presence)}};
-    m_Waiting.append(request);
+    QVariantMap kept = request;
+    if (stranger)
+        kept.insert(StrangerKey, true);
+    m_Waiting.append(kept);
     if (m_SignedIn)
         emit connection().presenceRequestAdded(request);
 }

@@ -4,13 +4,16 @@
 // offers is cut to its allowance while another sender's message still arrives, and so is a flood
 // of room invitations, while a contact's invitation still arrives, and a room service's flood in
 // made-up names, while another service's invitation still arrives. A server that makes a fresh address
-// for every item, and a crowd of fresh accounts of the user's own server, get one server's allowance.
+// for every item, and a crowd of fresh accounts of the user's own server, get one server's allowance;
+// strangers' presence requests waiting are bounded, and those waiting keep their places across a
+// reconnection.
 #include "support/private_xmpp_server.h"
 #include "support/xmpp_component.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/service.h"
 #include "vorn/xmpp/stranger_limits.h"
+#include "vorn/xmpp/subscriptions_domain.h"
 #include "xmpp_signing.h"
 
 #include <QBuffer>
@@ -113,6 +116,7 @@ private slots:
     void roomServicesInvitationsAreCutOthersStillArrive();
     void serverOfFreshAddressesCountsAsOneOrigin();
     void crowdOfFreshAccountsIsHeldAsAWhole();
+    void strangersRequestsWaitingAreBounded();
 
 private:
     QString jid(const char* user) const { return m_Server.jid(QLatin1String(user)); }
@@ -139,9 +143,9 @@ void TestXmppFloods::initTestCase()
     free.close();
     XmppComponent(RogueRooms, RogueSecret).admitTo(m_Server, m_RoguePort);
     QString error;
-    // una is asked by strangers in a case of her own: no requests of earlier cases wait on the server for
-    // her.
-    for (const char* user : {"alice", "hana", "mallory", "dave", "ivan", "una"})
+    // una and vera are asked by strangers in cases of their own: no requests of earlier cases wait on the
+    // server for them.
+    for (const char* user : {"alice", "hana", "mallory", "dave", "ivan", "una", "vera"})
         QVERIFY2(m_Server.createAccount(QLatin1String(user), Password, &error), qPrintable(error));
     QStringList crowd;
     for (int i = 0; i < CrowdSize; ++i)
@@ -490,6 +494,70 @@ void TestXmppFloods::crowdOfFreshAccountsIsHeldAsAWhole()
     for (const QList<QVariant>& arguments : requests)
         askers.insert(arguments.at(0).toMap().value(QStringLiteral("jid")).toString().toLower());
     QCOMPARE(askers.size(), requests.count());
+}
+
+void TestXmppFloods::strangersRequestsWaitingAreBounded()
+{
+    Vorn::Xmpp::Service service;
+    Signing vera(service, XmppTest::loginAddress(m_Server));
+    QVERIFY(vera.signIn(jid("vera"), Password) && !vera.signedIn.isEmpty());
+    QSignalSpy requests(vera.connection.get(), &Connection::presenceRequestAdded);
+    XmppComponent rogue(RogueRooms, RogueSecret);
+    QVERIFY(rogue.connectTo(m_RoguePort));
+    const QString veraSession = XmppTest::xmppClientOf(*vera.connection)->configuration().jid();
+    const int perMinute = StrangerLimits::allowance(StrangerLimits::PresenceRequest, StrangerLimits::Server);
+    const auto fromRogue = [](const QString& asker) { return asker.endsWith(QLatin1Char('@') + RogueRooms); };
+    // Another server's fresh addresses ask, minute after minute, and nobody answers.
+    int asked = 0;
+    const auto askMinute = [&](int round) {
+        for (int i = 0; i < perMinute; ++i, ++asked) {
+            rogue.write(QStringLiteral("<presence type='subscribe' from='asker-%1@%2' to='%3'/>")
+                            .arg(QString::number(asked), RogueRooms, jid("vera")));
+        }
+        const QString mark = QStringLiteral("minute-%1").arg(round);
+        rogue.write(QStringLiteral("<iq type='get' id='%1' from='%2' to='%3'><ping xmlns='urn:xmpp:ping'/></iq>")
+                        .arg(mark, RogueRooms, veraSession));
+        return QTest::qWaitFor([&] { return rogue.received.contains(mark); }, XmppTest::Wait);
+    };
+    const int rounds = Vorn::Xmpp::SubscriptionsDomain::MaxStrangersWaiting / perMinute + 1;
+    for (int round = 0; round < rounds; ++round) {
+        QVERIFY(askMinute(round));
+        StrangerLimits::passTimeForTests(StrangerLimits::WindowMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(
+        countRequests(requests, fromRogue), Vorn::Xmpp::SubscriptionsDomain::MaxStrangersWaiting, XmppTest::Wait);
+    QVERIFY(asked > Vorn::Xmpp::SubscriptionsDomain::MaxStrangersWaiting);
+
+    // One answered makes room for one more.
+    const QString first = requests.first().at(0).toMap().value(QStringLiteral("jid")).toString();
+    int error = -1;
+    QVERIFY(vera.ask(Request::DenyPresenceRequest, {{QStringLiteral("jid"), first}}, nullptr, &error));
+    QCOMPARE(error, 0);
+    QVERIFY(askMinute(rounds));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        countRequests(requests, fromRogue), Vorn::Xmpp::SubscriptionsDomain::MaxStrangersWaiting + 1, XmppTest::Wait);
+    QSet<QString> waiting;
+    for (const QList<QVariant>& arguments : requests)
+        waiting.insert(arguments.at(0).toMap().value(QStringLiteral("jid")).toString());
+    waiting.remove(first);
+
+    // Signed in again within the minute, the server hands them all over again: the same requests wait,
+    // though the allowances are spent.
+    Signing again(service, XmppTest::loginAddress(m_Server));
+    QSignalSpy handedOver(again.connection.get(), &Connection::presenceRequestAdded);
+    QVERIFY(again.signIn(jid("vera"), Password) && !again.signedIn.isEmpty());
+    const auto waitingAgain = [&] {
+        QSet<QString> found;
+        for (const QVariant& request : again.result().presenceRequests)
+            found.insert(request.toMap().value(QStringLiteral("jid")).toString());
+        for (const QList<QVariant>& arguments : handedOver)
+            found.insert(arguments.at(0).toMap().value(QStringLiteral("jid")).toString());
+        return found;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(waitingAgain() == waiting,
+        qPrintable(
+            QStringLiteral("%1 of the %2 wait again").arg((waiting & waitingAgain()).size()).arg(waiting.size())),
+        XmppTest::Wait);
 }
 
 QTEST_GUILESS_MAIN(TestXmppFloods)
