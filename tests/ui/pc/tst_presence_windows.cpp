@@ -27,7 +27,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QQuickItem>
+#include <QScreen>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +85,8 @@ private slots:
     void acceptAndDeclineReachTheService();
     void closedDialogShowsAgainForTheNextRequest();
     void failedSynchronisationsDoNotStallTheQueue();
+    void manyRequestsStayOnTheScreenAndCanAllBeAnswered_data();
+    void manyRequestsStayOnTheScreenAndCanAllBeAnswered();
     void uiHelperTexts_data();
     void uiHelperTexts();
     void configureOpensTheRulesWindow();
@@ -210,6 +215,59 @@ void TestPresenceWindows::failedSynchronisationsDoNotStallTheQueue()
     QTRY_COMPARE(requests->pendingSynchronizations(), 0);
     QCOMPARE(m_Service.requests(Request::SyncContact).size(), asked + 2);
     QTRY_VERIFY(requests->findChildren<Vorn::Contacts::ContactSynchronizer*>().isEmpty());
+}
+
+void TestPresenceWindows::manyRequestsStayOnTheScreenAndCanAllBeAnswered_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("decline all") << false;
+    QTest::newRow("accept all") << true;
+}
+
+void TestPresenceWindows::manyRequestsStayOnTheScreenAndCanAllBeAnswered()
+{
+    QFETCH(bool, accept);
+    QML::PresenceRequestDialog* requests = dialog();
+    QTRY_VERIFY(requests->isVisible());
+    const int asking = 60;
+    for (int i = 0; i < asking; ++i)
+        QVERIFY(m_Service.presenceRequests().addRequest(User, QStringLiteral("crowd%1@example.net").arg(i), QString()));
+    QTRY_COMPARE(requests->model()->rowCount(), asking + 2);
+
+    // The window stays on its screen; the list scrolls to the last request.
+    const QRect free = requests->screen()->availableGeometry();
+    QVERIFY2(requests->height() <= free.height() * 2 / 3, qPrintable(QString::number(requests->height())));
+    QVERIFY(requests->height() >= 80);
+    QVERIFY(free.contains(requests->frameGeometry()));
+    QQuickItem* list = SceneItems::named(rootOf(requests), "requestList");
+    QVERIFY(list);
+    QVERIFY(list->height() < list->property("contentHeight").toReal());
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    const QString last = QStringLiteral("crowd%1@example.net").arg(asking - 1);
+    const auto lastShown = [&] {
+        QList<QQuickItem*> items;
+        SceneItems::collect(list, &items);
+        return std::any_of(items.cbegin(), items.cend(), [&](QQuickItem* item) {
+            return item->objectName() == QLatin1String("requestJid") && item->property("text").toString() == last
+                && item->isVisible() && item->mapToItem(list, QPointF(0, item->height())).y() <= list->height() + 1;
+        });
+    };
+    QTRY_VERIFY(lastShown());
+
+    // One command answers them all.
+    QVERIFY(QTest::qWaitForWindowExposed(requests));
+    m_Service.clearRequests();
+    QQuickItem* all = SceneItems::named(rootOf(requests), accept ? "acceptAllButton" : "declineAllButton");
+    QVERIFY(all && all->isVisible());
+    clickItem(requests->view(), all);
+    const Request::Kind answer = accept ? Request::AcceptPresenceRequest : Request::DenyPresenceRequest;
+    QTRY_COMPARE(m_Service.requests(answer).size(), asking + 2);
+    QSet<QString> answered;
+    for (const auto& request : m_Service.requests(answer))
+        answered.insert(request.payload.value("jid").toString());
+    QCOMPARE(answered.size(), asking + 2);
+    QTRY_VERIFY(!requests->isVisible());
+    QVERIFY(m_Service.presenceRequests().pending(User).isEmpty());
 }
 
 void TestPresenceWindows::uiHelperTexts_data()

@@ -15,6 +15,7 @@
 #include <QAbstractItemModel>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QScreen>
 
 namespace QML {
 
@@ -92,6 +93,26 @@ void PresenceRequestDialog::decline(QObject* c)
         contact->declinePresenceRequest();
 }
 
+void PresenceRequestDialog::acceptAll()
+{
+    for (const QPointer<QObject>& contact : requestContacts())
+        add(contact.data());
+}
+
+void PresenceRequestDialog::declineAll()
+{
+    for (const QPointer<QObject>& contact : requestContacts())
+        decline(contact.data());
+}
+
+QList<QPointer<QObject>> PresenceRequestDialog::requestContacts() const
+{
+    QList<QPointer<QObject>> contacts;
+    for (int row = 0; m_Model && row < m_Model->rowCount(); ++row)
+        contacts << m_Model->index(row, 0).data(Vorn::Models::ContactObjectRole).value<QObject*>();
+    return contacts;
+}
+
 void PresenceRequestDialog::modelDataChanged()
 {
     if (!m_Model)
@@ -106,6 +127,7 @@ void PresenceRequestDialog::modelDataChanged()
     // Requests come while the user may be typing elsewhere: the window shows without the keyboard,
     // and whoever hears requestsArrived() says it is there.
     Utils::showWithoutKeyboard(this);
+    keepOnScreen();
     emit requestsArrived(m_Model->rowCount());
 }
 
@@ -117,7 +139,22 @@ void PresenceRequestDialog::onDataChanged()
 
 void PresenceRequestDialog::resizeToRows()
 {
-    resize(width(), m_Model->rowCount() * m_ItemHeight + m_HeightExtraSpacing);
+    // Many requests scroll in a window that stays on its screen.
+    QScreen* shown = screen();
+    const QRect free = shown ? shown->availableGeometry() : QRect();
+    int rows = m_Model->rowCount();
+    if (free.isValid() && m_ItemHeight > 0)
+        rows = qBound(1, (free.height() * 2 / 3 - m_HeightExtraSpacing) / m_ItemHeight, rows);
+    resize(width(), rows * m_ItemHeight + m_HeightExtraSpacing);
+    keepOnScreen();
+}
+
+void PresenceRequestDialog::keepOnScreen()
+{
+    QScreen* shown = screen();
+    const QRect free = shown ? shown->availableGeometry() : QRect();
+    if (free.isValid() && isVisible() && frameGeometry().bottom() > free.bottom())
+        move(x(), qMax(free.top(), y() - (frameGeometry().bottom() - free.bottom())));
 }
 
 void PresenceRequestDialog::searchContacts(const QModelIndex& parent, int first, int last)

@@ -21,10 +21,12 @@ class SessionManagerBase;
 
 namespace QML {
 
-// Lists the people who ask to see the user's presence, each with Accept and Decline. It shows
-// itself when a request arrives (without taking the keyboard, telling requestsArrived), is as high
-// as its rows, and hides when none is left; a close by the user only hides it. Each new request's contact is completed
-// from the directory first, one synchronisation at a time.
+// Lists the people who ask to see the user's presence, each with Accept and Decline, and with several
+// Accept All and Decline All. It shows itself when a request arrives (without taking the keyboard,
+// telling requestsArrived), is as high as its rows up to two thirds of its screen's free height (the
+// list scrolls beyond), stays on that screen, and hides when none is left; a close by the user only
+// hides it. Each new request's contact is completed from the directory first, one synchronisation at
+// a time.
 class PresenceRequestDialog : public Window
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ public:
 public slots:
     void add(QObject* c);
     void decline(QObject* c);
+    void acceptAll();
+    void declineAll();
     void modelDataChanged();
     void onDataChanged();
     void searchContacts(const QModelIndex& parent, int first, int last);
@@ -70,6 +74,10 @@ protected:
 
 private:
     void resizeToRows();
+    // Moves a shown window up where its bottom would be off its screen.
+    void keepOnScreen();
+    // The rows' contacts, for an answer to all of them.
+    QList<QPointer<QObject>> requestContacts() const;
     // Starts the first queued synchroniser; one that cannot start is dropped and the next tried.
     void startNextSynchronizer();
 

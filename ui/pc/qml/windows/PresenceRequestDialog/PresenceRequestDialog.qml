@@ -2,7 +2,9 @@ import QtQuick 2.15
 import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
 
-// The people who ask to see the user's presence, one row each with Accept and Decline.
+// The people who ask to see the user's presence, one row each with Accept and Decline; with several,
+// Accept All and Decline All beside the label answer every one of them. The window is never higher
+// than its screen allows: the list scrolls.
 Rectangle {
     id: root
 
@@ -22,7 +24,7 @@ Rectangle {
         objectName: "requestLabel"
         anchors.top: parent.top
         anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.right: allButtons.visible ? allButtons.left : parent.right
         anchors.topMargin: 3
         anchors.leftMargin: 8
         anchors.rightMargin: 8
@@ -34,6 +36,32 @@ Rectangle {
         text: (list.count > 1 ? qsTr("The following users want to see your presence:")
                               : qsTr("The following user wants to see your presence:"))
               + rootWindow.languageChangeProperty
+    }
+
+    Row {
+        id: allButtons
+
+        anchors.right: parent.right
+        anchors.rightMargin: 8 + scrollBar.width
+        anchors.verticalCenter: label.verticalCenter
+        spacing: 10
+        visible: list.count > 1
+
+        RequestButton {
+            objectName: "acceptAllButton"
+            width: 70
+            height: 20
+            label.text: qsTr("Accept All") + rootWindow.languageChangeProperty
+            onPressed: rootWindow.acceptAll()
+        }
+
+        RequestButton {
+            objectName: "declineAllButton"
+            width: 70
+            height: 20
+            label.text: qsTr("Decline All") + rootWindow.languageChangeProperty
+            onPressed: rootWindow.declineAll()
+        }
     }
 
     ListView {

@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import Kalvos 1.0 as K
-import controls.Button 1.0
 
 // One person who asks to see the user's presence: name and address (their own words, so plain
 // text), Accept and Decline.
@@ -44,7 +43,7 @@ Item {
         }
     }
 
-    TextButton {
+    RequestButton {
         id: acceptButton
 
         objectName: "acceptButton"
@@ -52,13 +51,11 @@ Item {
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
         width: 70
-        height: 24
         label.text: item.acceptText
-        label.font.pixelSize: 12
-        onClicked: item.accepted()
+        onPressed: item.accepted()
     }
 
-    TextButton {
+    RequestButton {
         id: declineButton
 
         objectName: "declineButton"
@@ -66,9 +63,7 @@ Item {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         width: 70
-        height: 24
         label.text: item.declineText
-        label.font.pixelSize: 12
-        onClicked: item.declined()
+        onPressed: item.declined()
     }
 }
