@@ -21,8 +21,8 @@ namespace QML {
 // file, on the client's real stream. Only the program's own client (the XMPP back end's, which
 // offers it as its "debugStream" property) has that stream; with any other, or none, the console
 // stays hidden. A reconnection brings a new client,
-// which the console follows (followClient) from its sign-in on. Always on top; it deletes itself
-// when closed.
+// which the console follows (followClient) from its sign-in on. The list keeps the last KeptRows
+// rows. Always on top; it deletes itself when closed.
 class XmppDebugConsole : public Window
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ public:
     // What the list shows of one line at most: laying out a stanza of a megabyte would hold the
     // window for seconds. The rest is counted in a row after it.
     static const int ShownChars = 64 * 1024;
+    // The rows the list keeps (its scene's keptRows): the oldest go first.
+    static const int KeptRows = 2000;
 
     XmppDebugConsole(QXmppClient* client, QWidget* parent = nullptr);
     ~XmppDebugConsole() override;

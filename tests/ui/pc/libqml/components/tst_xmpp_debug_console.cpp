@@ -61,6 +61,7 @@ private slots:
     void longLinesShowTheirStart_data();
     void longLinesShowTheirStart();
     void aLargeStanzaShowsItsStartRedacted();
+    void aFloodKeepsTheLastRows();
     void emptyScriptSendsNothing();
     void scriptFromTheDialogPlaysOnTheStream();
     void rightClickCopiesAndReceiveInjects();
@@ -245,6 +246,19 @@ void TestXmppDebugConsole::longLinesShowTheirStart()
     QCOMPARE(rows(), shown);
     QTRY_VERIFY(rowText(0));
     QCOMPARE(rowText(0)->property("text").toString(), shown.constFirst());
+}
+
+void TestXmppDebugConsole::aFloodKeepsTheLastRows()
+{
+    open();
+    QCOMPARE(m_Scene->root()->property("keptRows").toInt(), QML::XmppDebugConsole::KeptRows);
+    const int lines = QML::XmppDebugConsole::KeptRows + 50;
+    for (int i = 0; i < lines; ++i)
+        emit m_Client->logMessage(QXmppLogger::DebugMessage, QStringLiteral("line %1").arg(i));
+    const QStringList kept = rows();
+    QCOMPARE(kept.size(), QML::XmppDebugConsole::KeptRows);
+    QCOMPARE(kept.constFirst(), QStringLiteral("DEBUG: line 50"));
+    QCOMPARE(kept.constLast(), QStringLiteral("DEBUG: line %1").arg(lines - 1));
 }
 
 void TestXmppDebugConsole::aLargeStanzaShowsItsStartRedacted()

@@ -7,10 +7,12 @@ import "traffic.js" as Traffic
 // The XMPP debug console: the client's traffic, filtered and indented, and an input whose text the
 // buttons send or receive on the client's stream. A right click copies a row into the input;
 // Ctrl+Shift+C clears the list, Ctrl+Shift+T and Ctrl+Shift+B go to its first and last row,
-// Ctrl+Shift+W closes the window.
+// Ctrl+Shift+W closes the window. The list keeps the last keptRows rows: a flood of stanzas would
+// otherwise grow it, and the time each row takes, without end.
 Rectangle {
     id: root
 
+    readonly property int keptRows: 2000
     readonly property int margin: 6
     readonly property int spacing: 4
 
@@ -63,6 +65,8 @@ Rectangle {
                            "raw": text,
                            "shown": prefixOf(type) + (tree !== "" ? tree : text)
                        })
+        if (traffic.count > keptRows)
+            traffic.remove(0, traffic.count - keptRows)
         list.positionViewAtEnd()
     }
 
