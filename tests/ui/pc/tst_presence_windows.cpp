@@ -85,6 +85,7 @@ private slots:
     void acceptAndDeclineReachTheService();
     void closedDialogShowsAgainForTheNextRequest();
     void failedSynchronisationsDoNotStallTheQueue();
+    void buttonsAnswerFromTheKeyboard();
     void manyRequestsStayOnTheScreenAndCanAllBeAnswered_data();
     void manyRequestsStayOnTheScreenAndCanAllBeAnswered();
     void uiHelperTexts_data();
@@ -215,6 +216,33 @@ void TestPresenceWindows::failedSynchronisationsDoNotStallTheQueue()
     QTRY_COMPARE(requests->pendingSynchronizations(), 0);
     QCOMPARE(m_Service.requests(Request::SyncContact).size(), asked + 2);
     QTRY_VERIFY(requests->findChildren<Vorn::Contacts::ContactSynchronizer*>().isEmpty());
+}
+
+void TestPresenceWindows::buttonsAnswerFromTheKeyboard()
+{
+    QML::PresenceRequestDialog* requests = dialog();
+    QTRY_VERIFY(requests->isVisible());
+    requests->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(requests));
+    requests->view()->setFocus();
+    m_Service.clearRequests();
+    // Tab goes from button to button, the one with the focus framed; Space presses it.
+    QQuickItem* decline = SceneItems::named(rootOf(requests), "declineButton");
+    QVERIFY(decline);
+    for (int i = 0; i < 8 && !decline->hasActiveFocus(); ++i)
+        QTest::keyClick(requests->view(), Qt::Key_Tab);
+    QVERIFY(decline->hasActiveFocus());
+    QCOMPARE(decline->property("border").value<QObject*>()->property("width").toInt(), 2);
+    QCOMPARE(SceneItems::named(rootOf(requests), "acceptButton")
+                 ->property("border")
+                 .value<QObject*>()
+                 ->property("width")
+                 .toInt(),
+        0);
+    QTest::keyClick(requests->view(), Qt::Key_Space);
+    QTRY_COMPARE(m_Service.requests(Request::DenyPresenceRequest).size(), 1);
+    QCOMPARE(m_Service.requests(Request::DenyPresenceRequest).first().payload.value("jid").toString(),
+        QStringLiteral("lee@example.org"));
 }
 
 void TestPresenceWindows::manyRequestsStayOnTheScreenAndCanAllBeAnswered_data()
