@@ -138,6 +138,8 @@ private slots:
     void streamsValues();
     void checkedConnections_data();
     void checkedConnections();
+    void uniqueConnectionMadeAgain_data();
+    void uniqueConnectionMadeAgain();
     void traceScope();
     void failedPreconditions_data();
     void failedPreconditions();
@@ -224,11 +226,11 @@ void TestLogging::checkedConnections()
     Sender* noSender = nullptr;
     Receiver receiver;
     int functorCalls = 0;
-    // A unique connection made twice fails the second time, without a warning.
-    if (arguments == 5 && !succeeds)
-        QObject::connect(&sender, &Sender::changed, &receiver, &Receiver::onChanged, Qt::UniqueConnection);
-    if (!succeeds && arguments != 5)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^QObject::connect")));
+    // Qt warns of each attempt; a failed unique connection is tried once more without uniqueness.
+    if (!succeeds) {
+        for (int attempt = 0; attempt < (arguments == 5 ? 2 : 1); ++attempt)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^QObject::connect")));
+    }
 
     LogCapture capture;
     QMetaObject::Connection connection;
@@ -239,7 +241,8 @@ void TestLogging::checkedConnections()
         connection = ZU_CONNECT(
             &sender, succeeds ? SIGNAL(changed(int)) : SIGNAL(missing(int)), &receiver, SLOT(onChanged(int)));
     else
-        connection = ZU_CONNECT(&sender, &Sender::changed, &receiver, &Receiver::onChanged, Qt::UniqueConnection);
+        connection = ZU_CONNECT(
+            succeeds ? &sender : noSender, &Sender::changed, &receiver, &Receiver::onChanged, Qt::UniqueConnection);
 
     QCOMPARE(bool(connection), succeeds);
     if (succeeds) {
@@ -255,6 +258,46 @@ void TestLogging::checkedConnections()
     QCOMPARE(record.logger, QStringLiteral("AppLogger"));
     QCOMPARE(record.file, QStringLiteral(__FILE__));
     QVERIFY(record.function.contains(QLatin1String("checkedConnections")));
+}
+
+void TestLogging::uniqueConnectionMadeAgain_data()
+{
+    QTest::addColumn<bool>("bySignature");
+    QTest::addColumn<bool>("queued");
+
+    QTest::newRow("member function") << false << false;
+    QTest::newRow("member function, queued") << false << true;
+    QTest::newRow("signature") << true << false;
+}
+
+void TestLogging::uniqueConnectionMadeAgain()
+{
+    QFETCH(bool, bySignature);
+    QFETCH(bool, queued);
+
+    Sender sender;
+    Receiver receiver;
+    const auto type = Qt::ConnectionType((queued ? Qt::QueuedConnection : Qt::AutoConnection) | Qt::UniqueConnection);
+    const auto connectOnce = [&] {
+        return bySignature ? ZU_CONNECT(&sender, SIGNAL(changed(int)), &receiver, SLOT(onChanged(int)), type)
+                           : ZU_CONNECT(&sender, &Sender::changed, &receiver, &Receiver::onChanged, type);
+    };
+    LogCapture capture;
+    QVERIFY(connectOnce());
+    // Made again, the connection is there already: connect answers no connection, as Qt does, and
+    // that is no failure.
+    QVERIFY(!connectOnce());
+    QVERIFY(!connectOnce());
+    QCOMPARE(capture.records().size(), 0);
+
+    // Still exactly one connection, of the type first asked for.
+    emit sender.changed(1);
+    QCOMPARE(receiver.calls, queued ? 0 : 1);
+    QTRY_COMPARE(receiver.calls, 1);
+    emit sender.changed(2);
+    QTRY_COMPARE(receiver.calls, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(receiver.calls, 2);
 }
 
 void TestLogging::traceScope()

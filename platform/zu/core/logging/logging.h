@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace Zu {
 namespace Core {
@@ -117,10 +120,34 @@ void preconditionFailed(const char* expression, bool withValue, const char* file
 // "___connect<N>_check___ failed" at level 4 when a signal connection could not be made.
 bool checkConnection(bool connected, int argumentCount, const char* file, int line, const char* function);
 
+namespace Detail {
+
+// Whether connect's arguments, the last of them a connection type that asks for a unique
+// connection, name a connection that is there already: made again without the uniqueness it
+// succeeds, and is taken back at once.
+template <typename Tuple, std::size_t... Index> bool madeAlready(const Tuple& args, std::index_sequence<Index...>)
+{
+    const auto type = Qt::ConnectionType(std::get<sizeof...(Index)>(args) & ~Qt::UniqueConnection);
+    const QMetaObject::Connection again = QObject::connect(std::get<Index>(args)..., type);
+    return again && QObject::disconnect(again);
+}
+
+} // namespace Detail
+
+// QObject::connect, logging a connection that could not be made. A unique connection that exists
+// already is no failure: connect returns no connection for it, as Qt does, and nothing is logged.
 template <typename... Args>
 QMetaObject::Connection checkedConnect(const char* file, int line, const char* function, Args&&... args)
 {
-    QMetaObject::Connection connection = QObject::connect(std::forward<Args>(args)...);
+    QMetaObject::Connection connection = QObject::connect(args...);
+    constexpr std::size_t last = sizeof...(Args) - 1;
+    using Last = std::decay_t<std::tuple_element_t<last, std::tuple<Args...>>>;
+    if constexpr (std::is_same_v<Last, Qt::ConnectionType>) {
+        const auto all = std::forward_as_tuple(args...);
+        if (!connection && (std::get<last>(all) & Qt::UniqueConnection)
+            && Detail::madeAlready(all, std::make_index_sequence<last>()))
+            return connection;
+    }
     checkConnection(bool(connection), int(sizeof...(Args)), file, line, function);
     return connection;
 }

@@ -96,9 +96,7 @@ void ViewShare::showShareview()
 {
     m_Viewing = true;
     m_Frame = m_WebCollab->currentFrame();
-    if (!connect(Style::instance(), &Style::colorsChanged, this, &ViewShare::onStyleChanged, Qt::UniqueConnection))
-        ZU_LOG_ERROR << "___connect3_check___"
-                     << " failed";
+    ZU_CONNECT(Style::instance(), &Style::colorsChanged, this, &ViewShare::onStyleChanged, Qt::UniqueConnection);
     onStyleChanged();
     emit shareStarted();
 }

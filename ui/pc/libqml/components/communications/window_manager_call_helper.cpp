@@ -209,13 +209,8 @@ void WindowManagerCallHelper::startIncomingRinger(CallBasePtr* call)
 {
     if (!call || call->isLocalRingSuppressed())
         return;
-    const bool closed
-        = connect(call, &CallBasePtr::closed, this, &WindowManagerCallHelper::stopIncomingRinger, Qt::UniqueConnection);
-    const bool opened
-        = connect(call, &CallBasePtr::opened, this, &WindowManagerCallHelper::stopIncomingRinger, Qt::UniqueConnection);
-    if (!closed || !opened)
-        ZU_LOG_ERROR << "___connect4_check___"
-                     << " failed";
+    ZU_CONNECT(call, &CallBasePtr::closed, this, &WindowManagerCallHelper::stopIncomingRinger, Qt::UniqueConnection);
+    ZU_CONNECT(call, &CallBasePtr::opened, this, &WindowManagerCallHelper::stopIncomingRinger, Qt::UniqueConnection);
     fire(m_RingerPlay);
     emit playingIncomingCallAlert();
 }
