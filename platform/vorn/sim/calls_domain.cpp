@@ -50,8 +50,11 @@ History::Record logEntry(const CallRecord& call)
 
 CallsDomain::CallsDomain(DomainHost& host)
     : Domain(host)
+    , m_Context(std::make_unique<QObject>())
 {
 }
+
+CallsDomain::~CallsDomain() = default;
 
 QList<Request::Kind> CallsDomain::kinds() const
 {
@@ -109,7 +112,7 @@ bool CallsDomain::change(const QString& user, int session, const std::function<v
 
 void CallsDomain::later(int ms, const std::function<void()>& step)
 {
-    QTimer::singleShot(host().realMs(ms), host().timerContext(), step);
+    QTimer::singleShot(host().realMs(ms), m_Context.get(), step);
 }
 
 bool CallsDomain::isEmergency(const QString& user, const QString& address) const
@@ -234,6 +237,13 @@ int CallsDomain::ringIn(const QString& user, CallRecord record)
     record.recordMode = m_Settings.of(name).recordMode;
     m_Calls[name].append(record);
     tell(name, [record](Connection* connection) { emit connection->callChanged(record); });
+    // Nobody answers: after the ring time the caller gives up, and the call is a missed one.
+    const int session = record.session;
+    later(m_Settings.of(name).ringMs, [this, name, session] {
+        const std::optional<CallRecord> now = call(name, session);
+        if (now && now->state == Call::Incoming)
+            endCall(name, session);
+    });
     return record.session;
 }
 
@@ -276,6 +286,14 @@ bool CallsDomain::finish(const QString& user, int session, bool transferred)
 bool CallsDomain::endCall(const QString& user, int session)
 {
     return finish(user, session, false);
+}
+
+void CallsDomain::endCalls(const QString& user)
+{
+    const QString name = accountUser(user);
+    const QList<CallRecord> list = m_Calls.value(name);
+    for (const CallRecord& record : list)
+        endCall(name, record.session);
 }
 
 bool CallsDomain::setRecording(const QString& user, int session, bool recording)

@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace Vorn {
@@ -38,7 +40,10 @@ namespace Sim {
 //       {"address": "+49 30 4", "answer": "refuse", "afterMs": 2000}    hangs up without answering
 //       {"address": "+49 30 5", "answer": "accept", "afterMs": 6000}    answers after that long
 //     ],
-//     "noAnswerMs": 30000,               optional: how long an unanswered call rings (default 30 s)
+//     "noAnswerMs": 30000,               optional: how long a placed call rings at a party that
+//                                          never answers (default 30 s)
+//     "ringMs": 30000,                   optional: how long a call ringing in rings unanswered
+//                                          before the caller gives up: it ends, missed (default 30 s)
 //     "callBack": {"address": "+49 30 777", "from": "+49 30 1", "afterMs": 4000}
 //                                        optional: a call to the address ends soon, and a call
 //                                          from "from" rings in that long after
@@ -77,6 +82,7 @@ class CallsDomain : public Domain
 {
 public:
     explicit CallsDomain(DomainHost& host);
+    ~CallsDomain() override;
 
     QList<Request::Kind> kinds() const override;
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;
@@ -96,6 +102,8 @@ public:
     RequestError addParticipants(const QString& user, int session, const QStringList& parties);
     // The service signed the user in; the first time starts the fixture's incoming calls.
     void userSignedIn(const QString& user);
+    // Every call of the user ends (the user's last connection signed out): one ringing in is missed.
+    void endCalls(const QString& user);
 
     // Test controls; false (or 0) for an unknown user or call.
     // A call from that address rings in; its session id.
@@ -156,6 +164,8 @@ private:
     CallDebugValues m_DebugValues;
     QHash<QString, QVariantMap> m_MediaSettings; // by account user
     QHash<QString, QList<PlayedFile>> m_Played; // by account user
+    // The context of the domain's timers: they go with the domain (a fixture loaded anew replaces it).
+    std::unique_ptr<QObject> m_Context;
 };
 
 } // namespace Sim

@@ -65,6 +65,7 @@ bool CallsSettings::readAccount(const QString& user, const QJsonObject& account,
     if (object.contains(QLatin1String("answerAfterMs")))
         settings.answerAfterMs = qMax(0, object.value(QLatin1String("answerAfterMs")).toInt());
     settings.noAnswerMs = qMax(0, object.value(QLatin1String("noAnswerMs")).toInt(settings.noAnswerMs));
+    settings.ringMs = qMax(0, object.value(QLatin1String("ringMs")).toInt(settings.ringMs));
     settings.recordMode = object.value(QLatin1String("recordMode")).toInt();
     settings.parkRetrieveCode = object.value(QLatin1String("parkRetrieveCode")).toString();
     settings.pullCode = object.value(QLatin1String("pullCode")).toString();

@@ -32,7 +32,8 @@ public:
     struct Account
     {
         int answerAfterMs = -1; // -1: never by itself
-        int noAnswerMs = 30000;
+        int noAnswerMs = 30000; // a placed call to a party that never answers
+        int ringMs = 30000; // a call ringing in that nobody answers
         QHash<QString, Party> parties; // by plain address
         QString callBack;
         QString callBackFrom;

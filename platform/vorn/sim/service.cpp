@@ -255,7 +255,13 @@ int Service::receive(Connection* connection, Request::Kind kind, const QVariantM
     m_RequestLog.append(request);
     emit requestReceived(request);
     if (kind == Request::SignOut) {
-        // Always granted: the client has closed its side already.
+        // Always granted: the client has closed its side already. The user's calls end with the
+        // account's last connection, and the client hears how before it is signed out.
+        if (!otherConnectionOf(connection)) {
+            m_Leaving = connection;
+            calls().endCalls(connection->user());
+            m_Leaving = nullptr;
+        }
         deliver(connection, [connection] { emit connection->signedOut(); });
     } else if (m_Held.contains(kind)) {
         m_HeldRequests.append(HeldRequest {connection, request, secret});
@@ -381,15 +387,28 @@ void Service::tellSignedIn(const QString& user, const std::function<void(Connect
 {
     const Account* account = sessions().find(user);
     for (const QPointer<Connection>& connection : qAsConst(m_Connections)) {
-        if (!connection || connection->phase() != Connection::SignedIn || !account
+        // The connection signing out hears what its sign-out ends.
+        const bool leaving = connection && connection == m_Leaving;
+        if (!connection || (connection->phase() != Connection::SignedIn && !leaving) || !account
             || !account->isUser(connection->user()))
             continue;
         Connection* told = connection;
-        deliver(told, [told, event] {
-            if (told->m_Phase == Connection::SignedIn)
+        deliver(told, [told, event, leaving] {
+            if (leaving || told->m_Phase == Connection::SignedIn)
                 event(told);
         });
     }
+}
+
+bool Service::otherConnectionOf(const Connection* connection) const
+{
+    const Account* account = sessions().find(connection->user());
+    for (const QPointer<Connection>& other : m_Connections) {
+        if (other && other != connection && other->phase() == Connection::SignedIn && account
+            && account->isUser(other->user()))
+            return true;
+    }
+    return false;
 }
 
 QList<SignInRequest> Service::signInRequests() const

@@ -148,6 +148,8 @@ namespace Sim {
 // - Connecting fails with NetworkUnreachable while the service is unreachable or when no
 //   account is served at the address; an empty address (preset by the installation) is served.
 // - Signing in: see SessionDomain. The sign-in result (SignInResult) gathers every domain's part.
+// - Signing out is always granted. With the account's last connection the user's calls end (one
+//   ringing in is missed); the connection hears those ends and their call-log entries first.
 // - Requests other than SignIn from a connection that is not signed in are refused (Unavailable).
 // - failNext() makes the next attempt fail on purpose: NetworkUnreachable and
 //   ServerConnectionFailed at connecting, the other errors at signing in.
@@ -312,9 +314,13 @@ private:
     void forget(Connection* connection) override;
     // Runs what a connection hears after the latency, unless the connection is gone by then.
     void deliver(Connection* connection, std::function<void()> event);
+    // Whether another connection of the connection's account is signed in.
+    bool otherConnectionOf(const Connection* connection) const;
 
     Domains m_Domains;
     QList<QPointer<Connection>> m_Connections;
+    // The connection whose sign-out is under way, while what it ends is told.
+    Connection* m_Leaving = nullptr;
     int m_Latency = 0;
     int m_TimeScale = 1;
     bool m_Reachable = true;

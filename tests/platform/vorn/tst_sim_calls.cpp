@@ -51,6 +51,9 @@ private slots:
     void callUnderWayAtSignInComesAsANewOne();
     void reconnectionBringsTheCallsUpToDate();
     void endedCallsLeaveACallLog();
+    void unansweredCallEndsMissedAfterTheRingTime();
+    void signOutEndsTheCallsBeforeItCompletes();
+    void anotherClientOfTheAccountKeepsTheCalls();
 
 private:
     void signIn(const QByteArray& members = Contacts);
@@ -358,6 +361,94 @@ void TestSimCalls::endedCallsLeaveACallLog()
     // The session hears each entry.
     QTRY_COMPARE(m_Sim.session->historyRecords().size(), 3);
     QCOMPARE(m_Sim.session->historyRecords().last().id, log.at(2).id);
+}
+
+// A call nobody answers rings for the account's ring time, then ends as a missed one; one that is
+// answered in time goes on.
+void TestSimCalls::unansweredCallEndsMissedAfterTheRingTime()
+{
+    signIn(Contacts + SimFixtures::json(", 'calls': {'ringMs': 400}"));
+    const int unanswered = calls().ringIn(User, QStringLiteral("+49 30 77"));
+    const int answered = calls().ringIn(User, AdaNumber);
+    QPointer<CommunicationSession> ringing;
+    QPointer<CommunicationSession> taken;
+    QTRY_VERIFY((ringing = controller()->findSession(unanswered)) && (taken = controller()->findSession(answered)));
+    QCOMPARE(ringing->callState(), int(CallBasePtr::WaitingForUs));
+    taken->getCall()->acceptAudioOnly();
+    QTRY_COMPARE(taken->callState(), int(CallBasePtr::InACall));
+
+    QTRY_VERIFY(!ringing);
+    QVERIFY(!calls().call(User, unanswered));
+    QTRY_COMPARE(m_Sim.session->historyRecords().size(), 1);
+    const Vorn::History::Record entry = m_Sim.session->historyRecords().first();
+    QCOMPARE(entry.address, QStringLiteral("+49 30 77"));
+    QVERIFY(entry.incoming);
+    QVERIFY(entry.missed);
+    QVERIFY(entry.unread);
+
+    // Well past its ring time, the answered call is still up.
+    QTest::qWait(600);
+    QVERIFY(taken);
+    QCOMPARE(taken->callState(), int(CallBasePtr::InACall));
+    QCOMPARE(calls().calls(User).size(), 1);
+}
+
+// Signing out ends the user's calls, the ringing one as missed, and the session hears both ends
+// and their call-log entries before it is signed out.
+void TestSimCalls::signOutEndsTheCallsBeforeItCompletes()
+{
+    signIn();
+    QPointer<CommunicationSession> up = connected();
+    QVERIFY(up);
+    const int ringingId = calls().ringIn(User, QStringLiteral("+49 30 77"));
+    QPointer<CommunicationSession> ringing;
+    QTRY_VERIFY((ringing = controller()->findSession(ringingId)));
+
+    int recordsAtClose = -1;
+    bool callsLeftAtClose = true;
+    connect(m_Sim.session.get(), &Vorn::Sessions::SessionManager::closed, this, [&] {
+        recordsAtClose = m_Sim.session->historyRecords().size();
+        // Ended: each session goes once the event loop gets to it.
+        callsLeftAtClose = (up && up->callState() != CallBasePtr::NotInACall)
+            || (ringing && ringing->callState() != CallBasePtr::NotInACall);
+    });
+    m_Sim.session->signOut();
+    QTRY_VERIFY(recordsAtClose >= 0);
+    QCOMPARE(recordsAtClose, 2);
+    QVERIFY(!callsLeftAtClose);
+    QVERIFY(calls().calls(User).isEmpty());
+    const QList<Vorn::History::Record> log = m_Sim.session->historyRecords();
+    QCOMPARE(log.at(0).address, AdaNumber);
+    QVERIFY(!log.at(0).missed);
+    QCOMPARE(log.at(1).address, QStringLiteral("+49 30 77"));
+    QVERIFY(log.at(1).missed);
+    QCOMPARE(m_Sim.service->history().of(User).records.size(), 2);
+}
+
+// The calls are the account's: while another of its clients stays signed in, one client's sign-out
+// ends none of them.
+void TestSimCalls::anotherClientOfTheAccountKeepsTheCalls()
+{
+    signIn();
+    Vorn::Sessions::SessionManager other(m_Sim.service.get(), SimFixtures::credentials(User, QStringLiteral("p")),
+        m_Sim.config.get(), QString(), nullptr, Vorn::Sessions::SessionManager::Options(), nullptr);
+    QSignalSpy opened(&other, &Vorn::Sessions::SessionManager::opened);
+    other.start();
+    QVERIFY(opened.wait());
+    const int id = calls().ringIn(User, AdaNumber);
+    QTRY_VERIFY(controller()->findSession(id) && other.getCommsSessionController()->findSession(id));
+
+    QSignalSpy closed(m_Sim.session.get(), &Vorn::Sessions::SessionManager::closed);
+    m_Sim.session->signOut();
+    QVERIFY(closed.wait());
+    QVERIFY(calls().call(User, id));
+    QVERIFY(other.getCommsSessionController()->findSession(id));
+
+    // The last one's sign-out ends it.
+    QSignalSpy otherClosed(&other, &Vorn::Sessions::SessionManager::closed);
+    other.signOut();
+    QVERIFY(otherClosed.wait());
+    QVERIFY(!calls().call(User, id));
 }
 
 ZARN_GUILESS_TEST_MAIN(TestSimCalls)

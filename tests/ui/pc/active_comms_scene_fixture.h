@@ -19,8 +19,9 @@
 #include <memory>
 
 // The signed-in main window of the program's own application object, 300 by 700, over a simulated
-// service whose calls the tests ring in and connect, as the tests of its active communications share
-// it: a test case signs in and signs out again, and the service's calls end with it.
+// service whose calls the tests ring in and connect (a call ringing in rings until a test ends it,
+// however slow the machine), as the tests of its active communications share it: a test case signs
+// in and signs out again, and the service's calls end with it.
 class ActiveCommsSceneFixture : public QObject
 {
 protected:
@@ -125,7 +126,8 @@ private:
                   {"id": 2, "firstName": "Alan", "lastName": "Turing", "numbers": {"work": "+44161555"},
                    "executive": true},
                   {"id": 3, "firstName": "Bea", "lastName": "Berg", "numbers": {"work": "+4940555"}},
-                  {"id": 4, "firstName": "Cid", "lastName": "Cole", "numbers": {"work": "+4989555"}}]}
+                  {"id": 4, "firstName": "Cid", "lastName": "Cole", "numbers": {"work": "+4989555"}}],
+     "calls": {"ringMs": 600000}}
   ]
 })";
     }

@@ -1,7 +1,9 @@
 // An incoming call in the program's own application object over a live service: its popup names
 // the caller and the ringer is asked to play; the popup answers or declines the call; a second
-// call while the user is in a call asks before the first goes on hold; and callers' names that
-// carry markup, script, right-to-left marks or great length stay plain text.
+// call while the user is in a call asks before the first goes on hold; callers' names that carry
+// markup, script, right-to-left marks or great length stay plain text; a call nobody answers stops
+// ringing after the service's ring time and is a missed call, and signing out ends a ringing call
+// and takes its popup away.
 #include "Dialogs/message_window_test_answer.h"
 #include "Utils/sounds/sounds_player.h"
 #include "application.h"
@@ -11,6 +13,8 @@
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
+#include "libqml/components/main_window.h"
+#include "libqml/components/panes/history_pane.h"
 #include "support/recording_media_backend.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
@@ -18,6 +22,8 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/timeline.h"
+#include "vorn/models/timeline_entry.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sim/service.h"
 
@@ -48,7 +54,10 @@ const QByteArray Fixture = R"({
     {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
      "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "numbers": {"work": "+49305551"}},
                   {"id": 2, "firstName": "Bea", "lastName": "Berg", "numbers": {"work": "+4940555"}}],
-     "calls": {}}
+     "calls": {}},
+    {"user": "bo@example.org", "password": "pw2", "displayName": "Bo Example",
+     "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "numbers": {"work": "+49305551"}}],
+     "calls": {"ringMs": 1500}}
   ]
 })";
 
@@ -91,6 +100,7 @@ private slots:
     void secondCallWhileInACallAsksFirst();
     void hostileNamesStayPlain_data();
     void hostileNamesStayPlain();
+    void unansweredCallsStopRingingAndAreMissed();
 
 private:
     Vorn::Sim::CallsDomain& calls() { return m_Service.calls(); }
@@ -253,6 +263,55 @@ void TestIncomingCall::hostileNamesStayPlain()
     QCOMPARE(header->property("textFormat").toInt(), PlainText);
     QCOMPARE(popup->rootObject()->width(), 350.0);
     QCOMPARE(session->getCall()->getDisplayName(), name);
+}
+
+// Bo's service rings for a second and a half. A call nobody answers stops ringing then: its popup
+// and ringer go, and it is a missed call in the history. A call still ringing when Bo signs out
+// ends with the sign-out, popup and all, and rings no more at the next sign-in, a missed call too.
+void TestIncomingCall::unansweredCallsStopRingingAndAreMissed()
+{
+    const QString bo = QStringLiteral("bo@example.org");
+    ApplicationSteps::signOut();
+    ApplicationSteps::signInWith(m_Config.get(), bo, QStringLiteral("pw2"));
+    Vorn::Models::Timeline* timeline = app()->mainWindow()->historyPane()->timeline();
+    timeline->fetchCallLogs();
+    QTRY_VERIFY(timeline->callLogsFetched());
+
+    QSignalSpy stopped(helper(), &Utils::WindowManagerCallHelper::stoppingIncomingCallAlert);
+    QPointer<CommunicationSession> session = waitForSession(calls().ringIn(bo, QStringLiteral("+49305551")));
+    QVERIFY(session);
+    QTRY_VERIFY(popupOf(session));
+    QPointer<Popup> popup = popupOf(session);
+    QTRY_VERIFY(!m_Device.plays.isEmpty());
+    const QString ring = helper()->ringer()->file();
+    QTRY_COMPARE(m_Device.playing(ring), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!session, 10000);
+    QTRY_VERIFY(!popup);
+    QVERIFY(stopped.size() >= 1);
+    QCOMPARE(m_Device.playing(ring), 0);
+    QTRY_COMPARE(timeline->rowCount(), 1);
+    QCOMPARE(timeline->entryAt(0)->getUserName(), QStringLiteral("Ada Lovelace"));
+    QCOMPARE(timeline->missedCallsCount(), 1);
+
+    // Ringing at the sign-out.
+    session = waitForSession(calls().ringIn(bo, QStringLiteral("+49305551")));
+    QVERIFY(session);
+    QTRY_VERIFY(popupOf(session));
+    popup = popupOf(session);
+    ApplicationSteps::signOut();
+    QTRY_VERIFY(!popup);
+    QVERIFY(calls().calls(bo).isEmpty());
+    QCOMPARE(m_Device.playing(ring), 0);
+    ApplicationSteps::signInWith(m_Config.get(), bo, QStringLiteral("pw2"));
+    timeline = app()->mainWindow()->historyPane()->timeline();
+    timeline->fetchCallLogs();
+    QTRY_COMPARE(timeline->rowCount(), 2);
+    QCOMPARE(timeline->missedCallsCount(), 2);
+    QVERIFY(controller()->commsList().isEmpty());
+    QVERIFY(!popupOf(nullptr));
+
+    ApplicationSteps::signOut();
+    ApplicationSteps::signInWith(m_Config.get(), User, QStringLiteral("pw1"));
 }
 
 int main(int argc, char** argv)

@@ -24,6 +24,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // The demo without its add-in's call and its offline mode: the soak's own calls and chats stand for
@@ -149,14 +151,13 @@ void TestSoakSession::tenMinutesOfUse(int block)
     SoakSteps::answeredCall(m_Ada);
     if (QTest::currentTestFailed())
         return;
-    // A call in from Ada that she gives up before anyone answers.
+    // A call in from Ada that nobody answers: it stops ringing after the service's ring time (on the
+    // soak's clock, soon), a missed call.
     Vorn::Sim::CallsDomain& calls = m_Service.calls();
     const int ringing = calls.ringIn(User, AdasNumber);
-    QPointer<SoakSteps::CommunicationSession> incoming = SoakSteps::waitForSession(
-        [ringing](SoakSteps::CommunicationSession* each) { return each->getId() == ringing && each->getCall(); });
-    QVERIFY(incoming);
-    QVERIFY(calls.endCall(User, ringing));
-    QTRY_VERIFY(!incoming || !controller()->commsList().contains(incoming.data()));
+    QTRY_VERIFY(!calls.call(User, ringing));
+    QTRY_VERIFY(std::none_of(controller()->commsList().cbegin(), controller()->commsList().cend(),
+        [ringing](const SoakSteps::CommunicationSession* each) { return each->getId() == ringing; }));
     // Colleagues come and go.
     const QList<int> states = {Vorn::Presence::PresenceData::Available, Vorn::Presence::PresenceData::Busy,
         Vorn::Presence::PresenceData::Away, Vorn::Presence::PresenceData::Offline};
