@@ -12,6 +12,7 @@
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
 #include "libqml/components/main_window.h"
+#include "libqml/components/panes/history_pane.h"
 #include "media_engine_configurator.h"
 #include "notification_manager.h"
 #include "vorn/actions/comms_session_watcher_enabler.h"
@@ -22,6 +23,7 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"
+#include "vorn/models/timeline.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/utils/credentials/credentials_manager.h"
@@ -202,6 +204,8 @@ void SessionScope::createPresenceRequestDialog(bool alwaysOnTop, NotificationMan
 
 void SessionScope::dismissMainWindow()
 {
+    if (QML::MainWindow* window = m_MainWindow.get())
+        m_KeptTimeline.reset(window->historyPane()->releaseTimeline());
     m_MainWindow.dismiss();
 }
 

@@ -34,6 +34,9 @@ class Client;
 namespace Databases {
 class Comms;
 }
+namespace Models {
+class Timeline;
+}
 namespace Sessions {
 class SessionManagerBase;
 }
@@ -91,6 +94,7 @@ public:
     void createPresenceRequestDialog(bool alwaysOnTop, NotificationManager* notifications);
 
     // Sign Out and Exit take the main window away at once; it is deleted once the event loop runs.
+    // Its history timeline stays until the session ends, so that what the sign-out ends is kept.
     void dismissMainWindow();
 
 private:
@@ -106,6 +110,8 @@ private:
     std::unique_ptr<Utils::CommunicationsWindowManager> m_CommunicationsWindows;
     std::unique_ptr<Utils::ContactNotification::ContactOnlinePlayer> m_ContactOnlinePlayer;
     std::unique_ptr<Providers::Factory> m_Factory;
+    // The dismissed main window's history, fed until the session ends; goes after the window.
+    std::unique_ptr<Vorn::Models::Timeline> m_KeptTimeline;
     // Points at the factory and the communications-window manager: goes before them.
     Utils::OwnedWindow<QML::MainWindow> m_MainWindow;
     std::unique_ptr<Utils::ZarnUrlHandler> m_ZarnUrlHandler;

@@ -222,11 +222,12 @@ void Timeline::applyLoaded(const QSet<int>& types, const QList<Record>& listedRe
 
 Record Timeline::named(const Record& record) const
 {
-    if (!record.name.isEmpty() || !m_Contacts)
+    if (!record.name.isEmpty())
         return record;
     Record result = record;
-    if (const Contacts::IContact* contact = m_Contacts->getContactByAddress(record.address))
-        result.name = contact->getUiName();
+    const Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(record.address) : nullptr;
+    // A party outside the contacts (a number the user typed) is named by its address, as its call was.
+    result.name = contact ? contact->getUiName() : record.address;
     return result;
 }
 

@@ -45,7 +45,7 @@ class TimelineEntry;
 // states replace the kept ones and kept entries it no longer lists go, except those that came as
 // live events (History::Record::local), calls and chats: what the user did stays though a service that starts
 // again from its seed, or one that keeps no call logs, has forgotten it. An entry without a name
-// takes its stored contact's, so that it is kept with one.
+// takes its stored contact's, or else its address (a number typed), so that it is kept with one.
 //
 // Roles: "itemType" (TimelineItem), "timeline_entry", "timeline_itemtype", "timeline_itemsubtype",
 // "timestamp", "display" (the address), "username", "contact" (undefined without one),

@@ -12,15 +12,19 @@
 #include "support/sim_fixtures.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/databases/comms.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_entry.h"
+#include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/calls_domain.h"
 #include "vorn/sim/service.h"
 #include "vorn/utils/path.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -107,6 +111,7 @@ private slots:
     void filesAreTheUsersOnly();
     // Last: it starts the service again from its fixture.
     void whatTheUserDidOutlivesTheServicesSeed();
+    void callsUpAtSignOutAreKeptUnderTheirNames();
 
 private:
     void signInWith(bool commsHistory);
@@ -299,6 +304,62 @@ void TestCommsDatabaseSession::whatTheUserDidOutlivesTheServicesSeed()
     QCOMPARE(timeline()->entryAt(3)->getDuration(), 42);
     signOut();
     QTRY_COMPARE(app()->commsDatabase().timelineRecords().size(), 4);
+}
+
+// The user signs out (as Exit does first) while a call to a number typed on the dial pad is up and
+// Bert's call rings: both end with the sign-out and are kept, the typed number under itself and
+// Bert's as a missed call under his name.
+void TestCommsDatabaseSession::callsUpAtSignOutAreKeptUnderTheirNames()
+{
+    QVERIFY(m_Service.loadJson(Fixture));
+    // The service answers as a network would, after the main window has gone at the sign-out.
+    m_Service.setLatency(100);
+    const auto noLatency = qScopeGuard([this] { m_Service.setLatency(0); });
+    // With audio calls (id 85) and the history kept.
+    m_Config = SimFixtures::config(
+        QStringLiteral("t"), QMap<int, QString> {{129, QStringLiteral("true")}, {85, QStringLiteral("true")}});
+    app()->signin(User, Password, m_Config.get(), QString());
+    QTRY_VERIFY(app()->mainWindow());
+    QML::MainWindow* window = app()->mainWindow();
+    window->setActiveView(QStringLiteral("dialpadView"));
+    window->dialpadTextChanged(QStringLiteral("+1 555 0177"));
+    window->triggerDefaultAction();
+    QTRY_COMPARE(m_Service.calls().calls(User).size(), 1);
+    const int placed = m_Service.calls().calls(User).first().session;
+    // The number as dialled (the dial pad keeps its digits).
+    const QString dialled = m_Service.calls().calls(User).first().address;
+    QCOMPARE(dialled, QStringLiteral("+15550177"));
+    QVERIFY(m_Service.calls().connectCall(User, placed, QDateTime::currentDateTimeUtc().addSecs(-20)));
+    const QString bertsNumber = QStringLiteral("+1 555 0142");
+    QVERIFY(m_Service.calls().ringIn(User, bertsNumber) > 0);
+    QTRY_COMPARE(app()->session()->getCommsSessionController()->commsList().size(), 2);
+
+    signOut();
+    QVERIFY(m_Service.calls().calls(User).isEmpty());
+    QList<Vorn::History::Record> calls;
+    for (const Vorn::History::Record& record : app()->commsDatabase().timelineRecords()) {
+        if (record.type == Vorn::History::Record::Call && (record.address == dialled || record.address == bertsNumber))
+            calls.append(record);
+    }
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.at(0).address, dialled);
+    QCOMPARE(calls.at(0).name, dialled);
+    QVERIFY(!calls.at(0).incoming);
+    QVERIFY(!calls.at(0).missed);
+    QVERIFY2(calls.at(0).duration >= 20, qPrintable(QString::number(calls.at(0).duration)));
+    QCOMPARE(calls.at(1).name, QStringLiteral("Bert Stone"));
+    QVERIFY(calls.at(1).incoming);
+    QVERIFY(calls.at(1).missed);
+
+    // The next run, of a service that knows only its seed: both are there.
+    QVERIFY(m_Service.loadJson(Fixture));
+    signInWith(true);
+    timeline()->fetchCallLogs();
+    QTRY_VERIFY(timeline()->callLogsFetched());
+    QStringList names;
+    for (int row = 0; row < timeline()->rowCount(); ++row)
+        names.append(timeline()->entryAt(row)->getUserName());
+    QVERIFY2(names.contains(dialled) && names.contains(QStringLiteral("Bert Stone")), qPrintable(names.join(", ")));
 }
 
 int main(int argc, char** argv)

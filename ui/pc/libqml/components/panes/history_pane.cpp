@@ -114,6 +114,12 @@ void HistoryPane::followSession(Vorn::Sessions::SessionManagerBase* session)
     m_Timeline->followCalls(session->getCallController());
 }
 
+Vorn::Models::Timeline* HistoryPane::releaseTimeline()
+{
+    m_Timeline->setParent(nullptr);
+    return m_Timeline;
+}
+
 void HistoryPane::enableVoiceMailNotices()
 {
     if (!m_VoiceMailNotices)

@@ -68,6 +68,10 @@ public:
     // The session's history records reach the timeline as they come, change and go; a reconnection
     // retries what failed to load.
     void followSession(Vorn::Sessions::SessionManagerBase* session);
+    // The timeline, no longer the pane's, for an owner that keeps it after the pane has gone: what
+    // the end of the session brings (the calls a sign-out ends) is still kept. The pane uses it
+    // while it lives.
+    Vorn::Models::Timeline* releaseTimeline();
     // Voice mail is configured: the service's refusals to delete or to change a read state can be
     // told (voicemailDeleteFailed and voicemailSetReadStatusFailed of the timeline).
     void enableVoiceMailNotices();
