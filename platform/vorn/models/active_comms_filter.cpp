@@ -38,14 +38,15 @@ void ActiveCommsFilter::setSourceModel(QAbstractItemModel* source)
 QObject* ActiveCommsFilter::activeCallCommsSession() const
 {
     const auto* model = qobject_cast<const ActiveCommsModel*>(sourceModel());
-    return model ? model->activeCallSession() : nullptr;
+    return model ? model->connectedCallSession() : nullptr;
 }
 
 bool ActiveCommsFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (m_Open)
         return true;
-    const QObject* active = activeCallCommsSession();
+    const auto* model = qobject_cast<const ActiveCommsModel*>(sourceModel());
+    const QObject* active = model ? model->activeCallSession() : nullptr;
     return active
         && sourceModel()->index(sourceRow, 0, sourceParent).data(ActiveSessionObjectRole).value<QObject*>() == active;
 }

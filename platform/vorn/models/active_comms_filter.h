@@ -12,7 +12,8 @@ class ActiveCommsFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
     Q_PROPERTY(bool open READ getOpen WRITE setOpen NOTIFY openChanged)
-    // The communication whose call the user is in (what the dial pad's tones go to); null.
+    // The communication whose call is connected (what the dial pad's tones go to); null, also while
+    // the only call is held: the dial pad then dials.
     Q_PROPERTY(QObject* activeCallCommsSession READ activeCallCommsSession NOTIFY activeCallCommsSessionChanged)
 
 public:

@@ -23,9 +23,11 @@ void ActiveCommsModel::addSession(QObject* session)
     m_Sessions.append(session);
     endInsertRows();
     connect(session, &QObject::destroyed, this, [this, session] { removeSession(session); });
-    if (auto* communication = qobject_cast<Controllers::CommunicationSession*>(session))
-        connect(
-            communication, &Controllers::CommunicationSession::stateChanged, this, &ActiveCommsModel::sessionsChanged);
+    if (auto* communication = qobject_cast<Controllers::CommunicationSession*>(session)) {
+        using Controllers::CommunicationSession;
+        connect(communication, &CommunicationSession::stateChanged, this, &ActiveCommsModel::sessionsChanged);
+        connect(communication, &CommunicationSession::callStateChanged, this, &ActiveCommsModel::sessionsChanged);
+    }
     emit countChanged();
     emit sessionsChanged();
 }
@@ -51,6 +53,13 @@ QObject* ActiveCommsModel::activeCallSession() const
             held = object;
     }
     return held;
+}
+
+QObject* ActiveCommsModel::connectedCallSession() const
+{
+    QObject* active = activeCallSession();
+    const auto* session = qobject_cast<const Controllers::CommunicationSession*>(active);
+    return session && session->callState() == MediaEngine::CallBasePtr::InACall ? active : nullptr;
 }
 
 void ActiveCommsModel::removeSession(QObject* session)

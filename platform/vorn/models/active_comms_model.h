@@ -28,13 +28,16 @@ public:
     bool hasCall() const;
     // The communication whose call the user is in (connected first, else held); null.
     QObject* activeCallSession() const;
+    // The communication whose call is connected (what tones can go to); null, also while the only
+    // call is held.
+    QObject* connectedCallSession() const;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void countChanged();
-    // A session came, went or changed its state.
+    // A session came, went, or changed its state or its call's.
     void sessionsChanged();
     // Asks the active list to select the session that needs the user (a connected call first).
     void selectActiveSession();

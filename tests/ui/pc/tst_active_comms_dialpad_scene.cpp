@@ -22,6 +22,7 @@ private slots:
     void cleanup() { signOut(); }
 
     void dialpadDigitsDuringACallAreTones();
+    void heldCallLeavesTheDialpadToDialAnother();
     void dialpadCallsAndEnterRecallsTheLastNumber();
     void clearButtonHeldEmptiesTheField();
     void callsGoOutForTheChosenExecutive();
@@ -54,6 +55,44 @@ void TestActiveCommsDialpadScene::dialpadDigitsDuringACallAreTones()
     calls().endCall(user(), session->getId());
     QTRY_COMPARE(fieldText(), QString());
     QTRY_COMPARE(item("dialpadPlaceholder")->property("text").toString(), QStringLiteral("Start new call"));
+}
+
+// Tones go only to a connected call: with the one call held the dial pad dials a second call, and
+// with the call resumed it takes tones again.
+void TestActiveCommsDialpadScene::heldCallLeavesTheDialpadToDialAnother()
+{
+    Vorn::Controllers::CommunicationSession* session = connectedCall(2);
+    QVERIFY(session);
+    showDialpad();
+    QTRY_VERIFY(item("dialpad")->isVisible());
+    QCOMPARE(item("dialpadPlaceholder")->property("text").toString(), QStringLiteral("Enter digits"));
+
+    session->getCall()->hold();
+    QTRY_COMPARE(session->callState(), int(Vorn::MediaEngine::CallBasePtr::OnHold));
+    QTRY_COMPARE(item("dialpadPlaceholder")->property("text").toString(), QStringLiteral("Start new call"));
+    m_Scene->focus(QStringLiteral("dialpadInput"));
+    m_Scene->type(QStringLiteral("03012"));
+    QCOMPARE(fieldText(), QStringLiteral("03012"));
+    QTRY_VERIFY(item("dialpadCall4") && item("dialpadCall4")->isEnabled());
+    m_Scene->key(Qt::Key_Return);
+    QTRY_COMPARE(requests(Request::StartCall).size(), 1);
+    QCOMPARE(requests(Request::StartCall).first().payload.value("addresses").toStringList(), QStringList {"03012"});
+    QVERIFY(requests(Request::SendDtmf).isEmpty());
+    QTRY_COMPARE(controller()->commsList().size(), 2);
+
+    // The second call ends; the first, resumed, takes tones again.
+    Vorn::Controllers::CommunicationSession* second = controller()->commsList().last();
+    calls().endCall(user(), second->getId());
+    QTRY_COMPARE(controller()->commsList().size(), 1);
+    session->getCall()->resume();
+    QTRY_COMPARE(session->callState(), int(Vorn::MediaEngine::CallBasePtr::InACall));
+    QTRY_COMPARE(item("dialpadPlaceholder")->property("text").toString(), QStringLiteral("Enter digits"));
+    m_Window->activateWindow();
+    QTRY_VERIFY(m_Window->isActiveWindow());
+    m_Scene->focus(QStringLiteral("dialpadInput"));
+    m_Scene->type(QStringLiteral("5"));
+    QTRY_COMPARE(requests(Request::SendDtmf).size(), 1);
+    QCOMPARE(requests(Request::SendDtmf).first().payload.value("digits").toString(), QStringLiteral("5"));
 }
 
 void TestActiveCommsDialpadScene::dialpadCallsAndEnterRecallsTheLastNumber()
