@@ -8,6 +8,7 @@
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
 #include "vorn/sim/history_domain.h"
+#include "vorn/sim/share_domain.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -268,6 +269,8 @@ bool CallsDomain::finish(const QString& user, int session, bool transferred)
         return false;
     const CallRecord ended = m_Calls[name].takeAt(index);
     m_DebugValues.forget(session);
+    // A conference's share goes first, so that the communication never stands as a share alone.
+    host().shares().endShare(name, session);
     // A consultation loses the call it consulted for.
     for (CallRecord& other : m_Calls[name]) {
         if (other.associatedWith == session)

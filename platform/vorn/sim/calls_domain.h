@@ -22,7 +22,9 @@ namespace Sim {
 // microphone, video, recording, conference parties, and the tones the user sends. A call belongs
 // to a communication session of the communications domain (its id). The client hears every change
 // as Connection::callChanged, a hand-over as callTransferred, a party a conference could not take
-// in as conferenceJoinFailed, and the end of a call as callEnded; the sign-in result carries the
+// in as conferenceJoinFailed, and the end of a call as callEnded. A call that becomes a conference
+// (merged, or a party joined) brings the conference's share (ShareDomain::openConferenceShare),
+// which ends before the call does. The sign-in result carries the
 // calls of the moment and the account's service codes. A placed call the other party does not take
 // tells callFailed before it ends (486 busy, 603 declined, 480 no answer). Every call that ends
 // leaves a call-log entry in the history domain: placed or received, missed when it rang in and

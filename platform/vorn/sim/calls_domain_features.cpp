@@ -6,6 +6,7 @@
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
+#include "vorn/sim/share_domain.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -91,6 +92,7 @@ Domain::Answer CallsDomain::answerFeature(const QString& user, const Request& re
             record.type = conferenceType(record.type);
             record.state = Call::Connected;
         });
+        host().shares().openConferenceShare(user, session);
         return done;
     }
     case Request::TransferToExecutive: {
@@ -215,13 +217,15 @@ bool CallsDomain::participantJoins(const QString& user, int session, const QStri
     const std::optional<CallRecord> current = call(user, session);
     if (!current || party.trimmed().isEmpty() || current->participants.contains(party))
         return false;
-    return change(user, session, [party](CallRecord& record) {
+    change(user, session, [party](CallRecord& record) {
         if (record.participants.isEmpty())
             record.participants.append(record.address);
         if (!record.participants.contains(party))
             record.participants.append(party);
         record.type = conferenceType(record.type);
     });
+    host().shares().openConferenceShare(user, session);
+    return true;
 }
 
 bool CallsDomain::participantLeaves(const QString& user, int session, const QString& party)

@@ -23,6 +23,7 @@ class DirectoryDomain;
 class HistoryDomain;
 class PromptsDomain;
 class SessionDomain;
+class ShareDomain;
 
 // What a domain reaches of the simulated service: the other domains it works with, the signed-in
 // connections and the request path. The Service implements it; a domain includes only the headers
@@ -40,8 +41,11 @@ public:
     virtual ChatDomain& chat() const = 0;
     virtual DirectoryDomain& directory() const = 0;
     virtual PromptsDomain& prompts() const = 0;
+    virtual ShareDomain& shares() const = 0;
 
     virtual std::optional<Account> account(const QString& user) const = 0;
+    // A new session id, for a communication the service starts (CommunicationsDomain::nextSessionId).
+    virtual int nextSessionId() = 0;
     // The user name as the fixture spells it; empty for an unknown user.
     virtual QString accountUser(const QString& user) const = 0;
     // Users with a signed-in connection now.

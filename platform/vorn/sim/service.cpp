@@ -400,6 +400,11 @@ void Service::tellSignedIn(const QString& user, const std::function<void(Connect
     }
 }
 
+int Service::nextSessionId()
+{
+    return communications().nextSessionId();
+}
+
 bool Service::otherConnectionOf(const Connection* connection) const
 {
     const Account* account = sessions().find(connection->user());

@@ -206,7 +206,7 @@ public:
     PresenceRequestsDomain& presenceRequests() const { return *m_Domains.presenceRequests; }
     PresenceRulesDomain& presenceRules() const { return *m_Domains.presenceRules; }
     ChatDomain& chat() const override { return *m_Domains.chat; }
-    ShareDomain& shares() const { return *m_Domains.shares; }
+    ShareDomain& shares() const override { return *m_Domains.shares; }
     CallCentreDomain& callCentre() const { return *m_Domains.callCentre; }
 
     // Test controls of the connections.
@@ -260,6 +260,7 @@ public:
     void clearRequests();
 
     // For the domains (see DomainHost).
+    int nextSessionId() override;
     void tellSignedIn(const QString& user, const std::function<void(Connection*)>& event) override;
     void closeSignedIn(const QString& user, Connection::CloseReason reason) override;
     void watchRequests(QObject* context, const std::function<void(const Request&)>& handler) override;

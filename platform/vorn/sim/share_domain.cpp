@@ -1,7 +1,6 @@
 #include "vorn/sim/share_domain.h"
 
 #include "vorn/media_engine/test_picture.h"
-#include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
 #include "vorn/webcollab/content_item.h"
@@ -156,7 +155,7 @@ int ShareDomain::offerShare(const QString& user, const Offer& offer)
     auto share = std::make_shared<Share>();
     share->offer = offer;
     if (share->offer.session <= 0)
-        share->offer.session = host().communications().nextSessionId();
+        share->offer.session = host().nextSessionId();
     share->presenterId = offer.from;
     share->presenter = offer.fromName.isEmpty() ? offer.from : offer.fromName;
     share->picture = std::make_unique<MediaEngine::TestPicture>();
@@ -175,6 +174,28 @@ int ShareDomain::offerShare(const QString& user, const Offer& offer)
         QTimer::singleShot(
             host().realMs(offer.durationMs), m_Context.get(), [this, name, session] { stopPresenting(name, session); });
     return session;
+}
+
+void ShareDomain::openConferenceShare(const QString& user, int session)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty() || find(name, session))
+        return;
+    auto share = std::make_shared<Share>();
+    share->offer.session = session;
+    share->offer.newLibrary = true;
+    share->offer.sessionOwner = true;
+    share->state = Joined;
+    share->picture = std::make_unique<MediaEngine::TestPicture>();
+    m_Shares[name].append(share);
+    tellShare(name, *share);
+}
+
+void ShareDomain::endShare(const QString& user, int session)
+{
+    const QString name = accountUser(user);
+    if (find(name, session))
+        end(name, session);
 }
 
 ShareDomain::Share* ShareDomain::find(const QString& name, int session) const

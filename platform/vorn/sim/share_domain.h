@@ -21,7 +21,9 @@ namespace Sim {
 
 // Desktop shares: another participant presents a desktop to the user in a communication (a new one,
 // when the share comes as an invitation, or one under way: a room or a conference), and the user
-// may present in a share of the second back end. The service draws the presenter's desktop (a
+// may present in a share of the second back end. Every conference call of the user comes with a
+// share of its own on the second back end (openConferenceShare), where the user may present to the
+// parties. The service draws the presenter's desktop (a
 // moving test picture) and sends each frame to a user who watches.
 //
 // Fixture member of an account (optional):
@@ -84,6 +86,13 @@ public:
     bool readAccount(const QString& user, const QJsonObject& account, QString* error) override;
     Answer handle(const QString& user, const Request& request) override;
     void fillSignIn(const QString& user, SignInResult& result) const override;
+
+    // The share of the user's conference call (its session): on the second back end, the user owns
+    // it and is in it, nobody presents yet; nothing when the session has a share already. It ends
+    // with the conference (endShare).
+    void openConferenceShare(const QString& user, int session);
+    // The share of that session ends, if there is one.
+    void endShare(const QString& user, int session);
 
     // Test controls. A share offered to the user now; its session id (0 for an unknown user).
     int offerShare(const QString& user, const Offer& offer);

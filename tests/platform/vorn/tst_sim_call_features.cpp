@@ -13,6 +13,7 @@
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/dxv_handler.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/spirit/call_debug_info.h"
@@ -22,6 +23,8 @@
 #include "vorn/requests/request_channel.h"
 #include "vorn/sim/history_domain.h"
 #include "vorn/sim/service.h"
+#include "vorn/sim/share_domain.h"
+#include "vorn/webcollab/webcollab_base.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -416,6 +419,9 @@ void TestSimCallFeatures::conferencePartiesJoinAndLeave()
     QTRY_COMPARE(call->participants(), QStringList({AdaNumber, BenNumber}));
     QVERIFY(call->isConferenceCall());
     QCOMPARE(call->getType(), int(CallBasePtr::AudioConference));
+    // A conference: its share comes with it, once.
+    QTRY_VERIFY(session->getDxvHandler());
+    QCOMPARE(m_Sim.service->shares().shares(User), QList<int> {session->getId()});
     session->addParticipants(QString(), Unreachable);
     QTRY_COMPARE(failed.count(), 1);
     QCOMPARE(failed.first().at(0).toInt(), 403);
@@ -448,6 +454,21 @@ void TestSimCallFeatures::twoCallsMergeIntoAConference()
     QTRY_VERIFY(!second);
     QTRY_COMPARE(first->getCall()->participants(), QStringList({AdaNumber, BenNumber}));
     QCOMPARE(first->callState(), int(CallBasePtr::InACall));
+
+    // The conference brings its share on the second back end: the user owns it and is in it, and
+    // nobody presents yet.
+    QTRY_VERIFY(first->getDxvHandler() && first->getWebCollab());
+    QVERIFY(first->getDxvHandler()->isSessionOwner());
+    QCOMPARE(first->getWebCollab()->getState(), int(Vorn::Webcollab::WebcollabBase::Joined));
+    QVERIFY(first->getState() & CommunicationSession::GroupState);
+    // The user may present to the parties.
+    first->getDxvHandler()->startShare();
+    QTRY_COMPARE(first->getWebCollab()->getState(), int(Vorn::Webcollab::WebcollabBase::Sharing));
+
+    // The conference ends: its share goes with it, and so does the communication.
+    QVERIFY(calls().endCall(User, first->getId()));
+    QTRY_VERIFY(!first);
+    QVERIFY(m_Sim.service->shares().shares(User).isEmpty());
 }
 
 void TestSimCallFeatures::recordingFollowsTheAccountsMode_data()

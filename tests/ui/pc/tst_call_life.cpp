@@ -1,7 +1,8 @@
 // A call's life in the program's own application object over a live service: the user calls a
 // contact, it rings, the other party answers, the user holds and resumes it, hands it on and
 // ends it; a call from outside rings in, is answered from its popup and ended by the other side.
-// At each step the communications window shows the call's state.
+// At each step the communications window shows the call's state. Two calls made one conference
+// with "Conference with" show both parties in the conference's window.
 #include "Providers/factory.h"
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "application.h"
@@ -10,8 +11,10 @@
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/window/qml_view.h"
+#include "support/log_capture.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/actions/action.h"
@@ -80,6 +83,7 @@ private slots:
     void cleanup();
     void placedCallFromRingToEnd();
     void incomingCallEndedByTheOtherSide();
+    void conferenceShowsBothParties();
 
 private:
     Vorn::Sim::CallsDomain& calls() { return m_Service.calls(); }
@@ -221,6 +225,66 @@ void TestCallLife::incomingCallEndedByTheOtherSide()
     QVERIFY(calls().endCall(User, session->getId()));
     QTRY_VERIFY(!controller()->commsList().contains(session));
     QTRY_VERIFY(!guarded || !guarded->isVisible());
+}
+
+// The names the window's participants pane shows now: its rows that lie in the visible pane.
+QStringList shownParticipants(const QML::CommunicationsWindow* window)
+{
+    auto* pane = window ? qobject_cast<QML::View*>(window->pane(QStringLiteral("ParticipantsPane"))) : nullptr;
+    if (!pane || !pane->isVisible() || !pane->rootObject() || pane->height() <= 0)
+        return {};
+    QList<QQuickItem*> items;
+    SceneItems::collect(pane->rootObject(), &items);
+    QStringList names;
+    for (QQuickItem* item : items) {
+        if (item->objectName() != QLatin1String("participantName") || !item->isVisible())
+            continue;
+        const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (shown.bottom() > 0 && shown.top() < pane->height() && shown.right() > 0 && shown.left() < pane->width())
+            names.append(item->property("text").toString());
+    }
+    names.sort();
+    return names;
+}
+
+// Ada's call and Bea's are made one conference from Ada's window ("Conference with", Bea): the
+// conference's window lists both beside the user, and the merge logs no failed connection.
+void TestCallLife::conferenceShowsBothParties()
+{
+    CommunicationSession* ada = waitForSession(calls().ringIn(User, QStringLiteral("+49305551")));
+    QVERIFY(ada);
+    QVERIFY(calls().connectCall(User, ada->getId()));
+    CommunicationSession* bea = waitForSession(calls().ringIn(User, QStringLiteral("+4940555")));
+    QVERIFY(bea);
+    QVERIFY(calls().connectCall(User, bea->getId()));
+    QTRY_COMPARE(ada->callState(), int(CallBasePtr::Connected));
+    QTRY_COMPARE(bea->callState(), int(CallBasePtr::Connected));
+    QPointer<QML::CommunicationsWindow> window = app()->communicationsWindowManager()->getCommsWindow(ada);
+    QVERIFY(window);
+    window->showAndActivate();
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(shownParticipants(window), QStringList());
+
+    LogCapture log;
+    QWidget parent;
+    QAction* withBea = nullptr;
+    for (QAction* action : window->menuActions()->createTargetMenus(
+             &parent, ada, Utils::Actions::CommunicationsWindowMenuActions::ActionAddParticipants, false)) {
+        if (action->text() == QLatin1String("Bea Berg"))
+            withBea = action;
+    }
+    QVERIFY(withBea);
+    withBea->trigger();
+    QTRY_COMPARE(m_Service.requests(Request::MergeCalls).size(), 1);
+    QTRY_VERIFY(ada->isGroup());
+    // Both parties, and the user.
+    QTRY_COMPARE(shownParticipants(window), (QStringList {"Ada Lovelace", "Ann Example", "Bea Berg"}));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Group Communications"));
+    QVERIFY2(log.messages().filter(QStringLiteral("_check___")).isEmpty(), qPrintable(log.messages().join('\n')));
+
+    // Bea leaves: Ada alone is listed.
+    QVERIFY(calls().participantLeaves(User, ada->getId(), QStringLiteral("+4940555")));
+    QTRY_COMPARE(shownParticipants(window), (QStringList {"Ada Lovelace", "Ann Example"}));
 }
 
 int main(int argc, char** argv)
