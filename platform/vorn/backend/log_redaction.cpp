@@ -18,6 +18,9 @@ QString LogRedaction::redactSip(const QString& text)
     static const QRegularExpression response(
         QStringLiteral(R"((\bresponse\s*=\s*)("[^"]*"?|[^\s,"]+))"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tone(QStringLiteral(R"(^([ \t]*signal[ \t]*=[ \t]*)([^\r\n]*))"), options);
+    // SDES keys of SRTP (a=crypto, also offered as a capability, a=acap): the key and salt after "inline:".
+    static const QRegularExpression mediaKey(
+        QStringLiteral(R"((\binline:)([^\s|;]*))"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression named(
         QStringLiteral(R"((\b(?:password|passwd|ha1|pin)\b["']?\s*[=:]\s*)("[^"]*"?|'[^']*'?|[^\s,;&"']+))"),
         Option::CaseInsensitiveOption);
@@ -32,7 +35,7 @@ QString LogRedaction::redactSip(const QString& text)
         copied = header.capturedEnd(2);
     }
     result = redacted + result.mid(copied);
-    return redactCaptured(redactCaptured(result, tone), named);
+    return redactCaptured(redactCaptured(redactCaptured(result, tone), mediaKey), named);
 }
 
 QString LogRedaction::redactCaptured(const QString& text, const QRegularExpression& expression)

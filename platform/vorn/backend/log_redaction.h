@@ -17,8 +17,9 @@ public:
 
     // A SIP log line, a message as it travels or the library's own words: the response of digest
     // credentials (Authorization and Proxy-Authorization headers, also folded over lines), the
-    // digits a SIP INFO carries as a tone (a PIN typed into a call: "Signal=" of a DTMF relay body)
-    // and the value of anything named password, passwd, ha1 or pin ("name=value", "name: value").
+    // digits a SIP INFO carries as a tone (a PIN typed into a call: "Signal=" of a DTMF relay body),
+    // the SRTP keys an SDP carries ("inline:" of a=crypto) and the value of anything named password,
+    // passwd, ha1 or pin ("name=value", "name: value").
     static QString redactSip(const QString& text);
 
     // The text with what the second group of each of the expression's matches holds redacted.

@@ -197,6 +197,16 @@ void TestSipSessionScene::dialPadCallsAnotherAgent()
     QTRY_COMPARE_WITH_TIMEOUT(peer.count("connected"), 1, Timeout);
     // The program's audio reaches the peer: hung up at once, the call could end before any did.
     QTRY_COMPARE_WITH_TIMEOUT(peer.count("hearing"), 1, Timeout);
+    // The session debug window shows the offer and the answer with their SRTP keys redacted.
+    app()->showSessionDebugWindow();
+    QPointer<QML::SessionDebugWindow> debug = app()->sessionDebugWindow();
+    QVERIFY(debug);
+    QTRY_VERIFY(debug->protocolLog().filter(QStringLiteral("a=crypto:")).size() >= 2);
+    static const QRegularExpression key(
+        QStringLiteral("inline:(?!\\[redacted\\])"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : debug->protocolLog())
+        QVERIFY2(!key.match(line).hasMatch(), qPrintable(line));
+    debug->close();
 
     // The user hangs up: the peer's call ends, having received the program's audio.
     session->getCall()->close();

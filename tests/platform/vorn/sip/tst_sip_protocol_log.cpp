@@ -64,6 +64,16 @@ void TestSipProtocolLog::redactsTheSecrets_data()
                                     << "WWW-Authenticate: Digest realm=\"localhost\", nonce=\"n\", response=\"r\"";
     QTest::newRow("a tone in an INFO") << "INFO sip:bob@localhost SIP/2.0\r\n\r\nSignal=7\r\nDuration=160"
                                        << "INFO sip:bob@localhost SIP/2.0\r\n\r\nSignal=" + mark + "\r\nDuration=160";
+    QTest::newRow("SRTP keys of an offer") << "m=audio 7078 RTP/AVP 0\r\na=crypto:1 AES_CM_128_HMAC_SHA1_80 "
+                                              "inline:WVNfX19zZW1jdGwgKCkgewkyMjA7fQp9CnVubGVz|2^20|1:4\r\n"
+                                              "a=crypto:2 AES_256_CM_HMAC_SHA1_80 INLINE:c2VjcmV0c2VjcmV0c2VjcmV0;"
+                                              "inline:bW9yZQ==\r\na=rtpmap:0 PCMU/8000"
+                                           << "m=audio 7078 RTP/AVP 0\r\na=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"
+            + mark + "|2^20|1:4\r\na=crypto:2 AES_256_CM_HMAC_SHA1_80 INLINE:" + mark + ";inline:" + mark
+            + "\r\na=rtpmap:0 PCMU/8000";
+    QTest::newRow("SRTP keys offered as a capability")
+        << "a=acap:1 crypto:1 AES_CM_128_HMAC_SHA1_32 inline:Zm9vYmFyZm9vYmFyZm9vYmFyZm9vYmFy"
+        << "a=acap:1 crypto:1 AES_CM_128_HMAC_SHA1_32 inline:" + mark;
     QTest::newRow("named secrets") << "auth info: passwd=hunter2; ha1: 'abcdef'; pin=1234, Password = \"a b\""
                                    << "auth info: passwd=" + mark + "; ha1: " + mark + "; pin=" + mark
             + ", Password = " + mark;
