@@ -232,6 +232,17 @@ int PrivateKamailio::newRegistrationsOf(const QString& user, qint64 since) const
     return begun.size();
 }
 
+QString PrivateKamailio::contactOf(const QString& user) const
+{
+    const QByteArray text = log();
+    const QByteArray mark = "Contact of " + user.toUtf8() + ": ";
+    const int at = text.lastIndexOf(mark);
+    if (at < 0)
+        return QString();
+    const int end = text.indexOf('\n', at);
+    return QString::fromUtf8(text.mid(at + mark.size(), end < 0 ? -1 : end - at - mark.size())).trimmed();
+}
+
 void PrivateKamailio::printLogIfFailed() const
 {
     printLogTailIfFailed(QStringLiteral("Kamailio"), log());
@@ -427,6 +438,7 @@ QByteArray PrivateKamailio::configuration() const
           "\tif (is_method(\"REGISTER\")) {\n"
           "\t\tif (!save(\"location\")) { sl_reply_error(); exit; }\n"
           "\t\txlog(\"L_NOTICE\", \"REGISTER of $fU accepted, Call-ID $ci\\n\");\n"
+          "\t\txlog(\"L_NOTICE\", \"Contact of $fU: $ct\\n\");\n"
           "\t\texit;\n"
           "\t}\n"
           "\tif ($rU == $null) { sl_send_reply(\"484\", \"Address Incomplete\"); exit; }\n"

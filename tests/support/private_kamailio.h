@@ -73,6 +73,9 @@ public:
     // How many registrations of the user began since the mark: a client keeps the Call-ID of its
     // registration for the renewals and the removal, which therefore do not count.
     int newRegistrationsOf(const QString& user, qint64 since) const;
+    // The Contact header of the user's latest registration the registrar accepted, as it came
+    // ("<sip:alice@127.0.0.1:5070;transport=udp>;expires=600"); empty before one.
+    QString contactOf(const QString& user) const;
     // Writes the end of Kamailio's log to standard error when the current test function failed; for
     // cleanup() (support/server_log.h).
     void printLogIfFailed() const;
