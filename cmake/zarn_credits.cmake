@@ -35,6 +35,7 @@ set(ZARN_CREDIT_TABLE
   "QXmpp::QXmpp|QXmpp|LGPL-2.1+"
   "linphone|liblinphone|GPL-3+"
   "bctoolbox|bctoolbox|GPL-3+"
+  "bellesip|belle-sip|GPL-3+"
   "mediastreamer|mediastreamer2|GPL-3+"
   "ortp|oRTP|GPL-3+"
 )

@@ -101,7 +101,7 @@ bool Conference::call(const QString& address)
         return false;
     LinphoneCallParams* params = linphone_core_create_call_params(core, nullptr);
     linphone_call_params_enable_video(params, FALSE);
-    LinphoneCall* call = linphone_core_invite_address_with_params(core, target, params);
+    LinphoneCall* call = m_Core.invite(target, params);
     linphone_call_params_unref(params);
     linphone_address_unref(target);
     if (!call)

@@ -109,10 +109,17 @@ void Connection::signIn(const QString& user, const QString& secret, const QStrin
 void Connection::onRegistrarChecked()
 {
     m_Check->deleteLater();
-    m_Check = nullptr;
-    if (m_Phase != Open)
+    if (m_Phase != Open) {
+        m_Check = nullptr;
         return;
-    m_Core = std::make_unique<Core>(m_Service.options().core, nullptr);
+    }
+    // Only the registrar reaches the core, on the address it is reached from.
+    Core::Options options = m_Service.options().core;
+    options.registrar = Core::Options::Registrar {m_Registrar->transport, m_Check->addresses()};
+    if (options.bindAddress.isEmpty())
+        options.bindAddress = m_Check->localAddress().toString();
+    m_Check = nullptr;
+    m_Core = std::make_unique<Core>(options, nullptr);
     if (m_Core->core())
         m_Service.mediaDevices().applyTo(*m_Core);
     m_Registration = new Registration(*m_Core, *m_Registrar, m_Service.options().registration, this);

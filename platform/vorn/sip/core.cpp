@@ -1,6 +1,10 @@
 #include "vorn/sip/core.h"
 
+#include "vorn/sip/admission.h"
+#include "vorn/sip/datagram_filter.h"
 #include "vorn/sip/protocol_log.h"
+#include "vorn/sip/request_gate.h"
+#include "vorn/sip/sdes_profile.h"
 #include "vorn/sip/socket_wake.h"
 #include "vorn/sip/sound_devices.h"
 #include "vorn/sip/video_display.h"
@@ -183,6 +187,7 @@ struct CoreCallbacks
 
 Core::Core(const Options& options, QObject* parent)
     : QObject(parent)
+    , m_Registrar(options.registrar.has_value())
 {
     LinphoneFactory* factory = linphone_factory_get();
     linphone_logging_service_set_log_level(linphone_logging_service_get(), LinphoneLogLevelError);
@@ -205,6 +210,14 @@ Core::Core(const Options& options, QObject* parent)
         ZU_LOG_ERROR << "SIP: the library made no core";
         return;
     }
+    // Before anything arrives: what the program does not carry never reaches the library.
+    m_Admission = std::make_unique<Admission>();
+    m_Gate = std::make_unique<RequestGate>(m_Core);
+    m_Gate->setScreen(
+        [admission = m_Admission.get()](const RequestGate::Request& request) { return admission->screen(request); });
+    m_Gate->setSdpReading([](const QByteArray& sdp) { return SdesProfile::keysOnSecureProfile(sdp); });
+    // Nothing carries chat over SIP here; its storage is off too (null).
+    linphone_core_disable_chat(m_Core, LinphoneReasonNotImplemented);
     m_Callbacks = linphone_factory_create_core_cbs(factory);
     linphone_core_cbs_set_user_data(m_Callbacks, this);
     linphone_core_cbs_set_account_registration_state_changed(m_Callbacks, &CoreCallbacks::cbRegistrationStateChanged);
@@ -237,8 +250,9 @@ Core::Core(const Options& options, QObject* parent)
     linphone_core_set_audio_port(m_Core, AnyFreePort);
     linphone_core_set_video_port(m_Core, AnyFreePort);
     trustQtsAuthorities();
-    // SRTP with keys in the SDP (SDES) whenever the other side takes it: offered beside plain RTP,
-    // accepted when offered; a side without it still gets a call.
+    // SRTP with keys in the SDP (SDES) whenever the other side takes it: offered on the secure profile,
+    // not required (a side that refuses it is offered plain RTP again, and still gets a call),
+    // accepted when offered.
     linphone_core_set_media_encryption(m_Core, LinphoneMediaEncryptionSRTP);
     linphone_core_set_media_encryption_mandatory(m_Core, FALSE);
     orderAudioCodecs(m_Core);
@@ -247,12 +261,7 @@ Core::Core(const Options& options, QObject* parent)
     // Tones travel in the media as RTP events (RFC 4733), not as SIP INFO.
     linphone_core_set_use_rfc2833_for_dtmf(m_Core, TRUE);
     linphone_core_set_use_info_for_dtmf(m_Core, FALSE);
-    LinphoneTransports* transports = linphone_factory_create_transports(factory);
-    linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_RANDOM);
-    linphone_transports_set_tcp_port(transports, LC_SIP_TRANSPORT_RANDOM);
-    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_RANDOM);
-    linphone_core_set_transports(m_Core, transports);
-    linphone_transports_unref(transports);
+    setTransports(options);
     if (options.beforeStart)
         options.beforeStart(m_Core);
     m_DefaultVideoSize = linphone_video_definition_clone(linphone_core_get_preferred_video_definition(m_Core));
@@ -272,9 +281,14 @@ Core::Core(const Options& options, QObject* parent)
         linphone_core_set_ringback(m_Core, nullptr);
     }
     linphone_core_start(m_Core);
-    m_Wake = std::make_unique<SocketWake>(m_Core);
+    // Before the first turn reads anything.
+    if (options.registrar && options.registrar->transport == LoginAddress::Transport::Udp) {
+        m_Filter = std::make_unique<DatagramFilter>(m_Core, options.registrar->addresses);
+        connect(this, &Core::registrationChanged, this, [this] { m_Filter->keep(); });
+    }
+    m_Wake = std::make_unique<SocketWake>(m_Core, [this] { iterate(); });
 
-    connect(&m_Iteration, &QTimer::timeout, this, [this] { linphone_core_iterate(m_Core); });
+    connect(&m_Iteration, &QTimer::timeout, this, &Core::iterate);
     m_Iteration.start(IterationInterval);
 }
 
@@ -289,6 +303,55 @@ Core::~Core()
     linphone_core_stop(m_Core);
     linphone_core_unref(m_Core);
     linphone_video_definition_unref(m_DefaultVideoSize);
+}
+
+void Core::setTransports(const Options& options)
+{
+    // A port of the system's choice; an account's other transports off, and no listening socket for
+    // the connected ones: the registrar's requests come over the connection the core opened.
+    int udp = LC_SIP_TRANSPORT_RANDOM;
+    int tcp = LC_SIP_TRANSPORT_RANDOM;
+    int tls = LC_SIP_TRANSPORT_RANDOM;
+    if (options.registrar) {
+        const LoginAddress::Transport used = options.registrar->transport;
+        udp = used == LoginAddress::Transport::Udp ? LC_SIP_TRANSPORT_RANDOM : LC_SIP_TRANSPORT_DISABLED;
+        tcp = used == LoginAddress::Transport::Tcp ? LC_SIP_TRANSPORT_DONTBIND : LC_SIP_TRANSPORT_DISABLED;
+        tls = used == LoginAddress::Transport::Tls ? LC_SIP_TRANSPORT_DONTBIND : LC_SIP_TRANSPORT_DISABLED;
+    }
+    LinphoneTransports* transports = linphone_factory_create_transports(linphone_factory_get());
+    linphone_transports_set_udp_port(transports, udp);
+    linphone_transports_set_tcp_port(transports, tcp);
+    linphone_transports_set_tls_port(transports, tls);
+    linphone_core_set_transports(m_Core, transports);
+    linphone_transports_unref(transports);
+}
+
+bool Core::onlyFromRegistrar() const
+{
+    return m_Registrar && screensRequests() && (!m_Filter || m_Filter->isFiltering());
+}
+
+void Core::iterate()
+{
+    m_Gate->beforeIteration();
+    linphone_core_iterate(m_Core);
+}
+
+LinphoneCall* Core::invite(const LinphoneAddress* address, const LinphoneCallParams* params)
+{
+    // The library holds the call under way as it places the next one; held before, its re-INVITE,
+    // which goes to its other party, is no request of the new call's to carry credentials.
+    LinphoneCall* current = linphone_core_get_current_call(m_Core);
+    if (current && linphone_call_get_state(current) == LinphoneCallStateStreamsRunning)
+        linphone_call_pause(current);
+    LinphoneCall* call = nullptr;
+    m_Gate->withCredentialsAhead([&] { call = linphone_core_invite_address_with_params(m_Core, address, params); });
+    return call;
+}
+
+bool Core::screensRequests() const
+{
+    return m_Gate && m_Gate->isInstalled();
 }
 
 void Core::paceIteration()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "vorn/sip/login_address.h"
+
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -8,9 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 typedef struct _LinphoneAccount LinphoneAccount;
+typedef struct _LinphoneAddress LinphoneAddress;
 typedef struct _LinphoneCall LinphoneCall;
+typedef struct _LinphoneCallParams LinphoneCallParams;
 typedef struct _LinphoneCore LinphoneCore;
 typedef struct _LinphoneCoreCbs LinphoneCoreCbs;
 typedef struct _LinphoneEvent LinphoneEvent;
@@ -23,6 +29,9 @@ Q_DECLARE_OPAQUE_POINTER(LinphoneEvent*)
 
 namespace Vorn::Sip {
 
+class Admission;
+class DatagramFilter;
+class RequestGate;
 class SocketWake;
 
 // One liblinphone core: the SIP stack and media engine of one connection. Its files live in a
@@ -30,8 +39,12 @@ class SocketWake;
 // callback arrives there, from the event loop (faster while a call's signalling is under way, slower while
 // every call is at rest); a SIP message on its UDP socket is taken up as it arrives (SocketWake). TLS servers must show
 // a certificate from an authority Qt trusts (QSslConfiguration's defaults when the core is made) for their own name.
-// Calls offer SRTP (SDES) beside plain RTP and take it when offered. The library logs its errors, and its signalling
-// its messages as they travel: they reach the program only through ProtocolLog, redacted.
+// Calls offer SRTP (SDES keys on the secure profile; the library offers plain RTP again to a party that
+// refuses it) and take it when offered, also keys offered on the plain profile (SdesProfile). The library
+// logs its errors, and its signalling its messages as they travel: they reach the program only through
+// ProtocolLog, redacted. What arrives passes a RequestGate first, which refuses what the program does not
+// carry (Admission) and gives the library the user's password only for what the registrar answers; the
+// library's chat is off.
 class Core : public QObject
 {
     Q_OBJECT
@@ -40,6 +53,16 @@ public:
     {
         // The address signalling and media listen on; empty for every interface.
         QString bindAddress;
+        // The user's registrar, when the core is an account's: the core then signals over its
+        // transport only, listens on no port of its own for TCP and TLS (requests come over the
+        // connection it opened to the registrar) and takes UDP datagrams from the registrar's
+        // addresses only (DatagramFilter). Unset, it takes all three from anyone (the tests' parties).
+        struct Registrar
+        {
+            LoginAddress::Transport transport = LoginAddress::Transport::Udp;
+            QList<QHostAddress> addresses;
+        };
+        std::optional<Registrar> registrar;
         // Files instead of the sound devices: calls play playFile (16-bit linear WAV; silence when
         // empty, see writeSilence) and write what they receive into recordFile (nowhere when empty);
         // nothing rings.
@@ -71,6 +94,19 @@ public:
     // no definition of gives its default (the core's size when it was made).
     void setVideoSize(int width, int height);
 
+    // Places a call (linphone_core_invite_address_with_params) with the credentials the registrar
+    // asked for last ahead in its INVITE; null when the library could not. A call under way is held.
+    LinphoneCall* invite(const LinphoneAddress* address, const LinphoneCallParams* params);
+    // Whether what arrives is screened (RequestGate::isInstalled).
+    bool screensRequests() const;
+    // What the core takes of the requests that come (the gate's screen); a REFER within a call passes
+    // its own screen (Admission::setReferScreen) before the library takes it.
+    Admission& admission() { return *m_Admission; }
+    // Whether every request that reaches the library came from the registrar: the core is an account's
+    // (Options::registrar) and, over UDP, its socket takes the registrar's datagrams only. A call's
+    // other party then came through the registrar.
+    bool onlyFromRegistrar() const;
+
     // Hangs up each call. The library may tell a call's end at once, from within, whose handlers take it
     // out of their lists and let it go: each is held until its turn has passed.
     static void terminate(const QList<LinphoneCall*>& calls);
@@ -97,6 +133,8 @@ private:
     friend struct CoreCallbacks;
 
     void trustQtsAuthorities();
+    void setTransports(const Options& options);
+    void iterate();
     // Iterates faster while a call is between two steps of its signalling.
     void paceIteration();
     // Whether calls have a sound device to play on and one to record from; notes what there is.
@@ -105,9 +143,13 @@ private:
     QTemporaryDir m_Dir;
     QTimer m_Iteration;
     LinphoneCore* m_Core = nullptr;
+    std::unique_ptr<Admission> m_Admission;
+    std::unique_ptr<RequestGate> m_Gate;
     std::unique_ptr<SocketWake> m_Wake;
+    std::unique_ptr<DatagramFilter> m_Filter;
     LinphoneCoreCbs* m_Callbacks = nullptr;
     int m_AvailableAudio = 3; // SoundDevices::Both
+    bool m_Registrar = false; // Options::registrar was set
     bool m_CameraChosen = false;
     LinphoneVideoDefinition* m_DefaultVideoSize = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QHostInfo>
 #include <QSslSocket>
 #include <QTimer>
+#include <QUdpSocket>
 
 namespace Vorn::Sip {
 
@@ -26,18 +27,38 @@ RegistrarCheck::RegistrarCheck(const LoginAddress& registrar, QObject* parent)
 
 void RegistrarCheck::start()
 {
-    if (!QHostAddress(m_Registrar.host).isNull()) {
+    const QHostAddress address(m_Registrar.host);
+    if (!address.isNull()) {
         QMetaObject::invokeMethod(
-            this, [this] { onLookedUp(true); }, Qt::QueuedConnection);
+            this, [this, address] { onLookedUp({address}); }, Qt::QueuedConnection);
         return;
     }
-    QHostInfo::lookupHost(
-        m_Registrar.host, this, [this](const QHostInfo& info) { onLookedUp(info.error() == QHostInfo::NoError); });
+    QHostInfo::lookupHost(m_Registrar.host, this, [this](const QHostInfo& info) {
+        onLookedUp(info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>());
+    });
 }
 
-void RegistrarCheck::onLookedUp(bool found)
+QHostAddress RegistrarCheck::localAddress() const
 {
-    if (!found) {
+    // Connecting a datagram socket sends nothing: the system only picks the route and its address. An
+    // IPv4 one first: bound to it, the core resolves the registrar's name to IPv4 only (Core).
+    QList<QHostAddress> registrars;
+    for (const QHostAddress& registrar : m_Addresses)
+        registrar.protocol() == QAbstractSocket::IPv4Protocol ? registrars.prepend(registrar)
+                                                              : registrars.append(registrar);
+    for (const QHostAddress& registrar : qAsConst(registrars)) {
+        QUdpSocket probe;
+        probe.connectToHost(registrar, quint16(m_Registrar.port));
+        if (probe.state() == QAbstractSocket::ConnectedState && !probe.localAddress().isNull())
+            return probe.localAddress();
+    }
+    return QHostAddress();
+}
+
+void RegistrarCheck::onLookedUp(const QList<QHostAddress>& addresses)
+{
+    m_Addresses = addresses;
+    if (addresses.isEmpty()) {
         // The connection's failure names the address.
         finish(RequestError::NetworkUnreachable);
         return;

@@ -1,57 +1,17 @@
 #include "vorn/sip/socket_wake.h"
 
-#include <QDir>
+#include "vorn/sip/udp_socket.h"
+
 #include <QTimer>
 
 #include <linphone/core.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
+
+#include <utility>
 
 namespace Vorn::Sip {
 
 namespace {
-
-// The port a datagram socket is bound to, -1 when the descriptor is none.
-int datagramPort(int fd)
-{
-    int type = 0;
-    socklen_t typeSize = sizeof type;
-    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_DGRAM)
-        return -1;
-    sockaddr_storage address {};
-    socklen_t addressSize = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressSize) != 0)
-        return -1;
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
-    return -1;
-}
-
-// The process's datagram socket bound to that port, -1 when there is none.
-int datagramSocketOn(int port)
-{
-    const QStringList descriptors
-        = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : descriptors) {
-        bool number = false;
-        const int fd = name.toInt(&number);
-        if (number && datagramPort(fd) == port)
-            return fd;
-    }
-    return -1;
-}
-
-int udpPortOf(LinphoneCore* core)
-{
-    LinphoneTransports* used = linphone_core_get_transports_used(core);
-    const int port = used ? linphone_transports_get_udp_port(used) : -1;
-    if (used)
-        linphone_transports_unref(used);
-    return port;
-}
 
 bool readable(int fd)
 {
@@ -65,10 +25,13 @@ constexpr int RestMs = 20;
 
 } // namespace
 
-SocketWake::SocketWake(LinphoneCore* core, QObject* parent)
+SocketWake::SocketWake(LinphoneCore* core, std::function<void()> iterate, QObject* parent)
     : QObject(parent)
     , m_Core(core)
+    , m_Iterate(std::move(iterate))
 {
+    if (!m_Iterate)
+        m_Iterate = [core] { linphone_core_iterate(core); };
     watch();
 }
 
@@ -77,7 +40,8 @@ SocketWake::~SocketWake() = default;
 bool SocketWake::watching()
 {
     // The library opened its sockets anew (another port, or the descriptor now another's).
-    if (m_Notifier && (udpPortOf(m_Core) != m_Port || datagramPort(int(m_Notifier->socket())) != m_Port))
+    if (m_Notifier
+        && (UdpSocket::portOf(m_Core) != m_Port || UdpSocket::portOfDescriptor(int(m_Notifier->socket())) != m_Port))
         watch();
     return m_Notifier != nullptr;
 }
@@ -89,8 +53,8 @@ void SocketWake::watch()
         m_Notifier->setEnabled(false);
         m_Notifier.release()->deleteLater();
     }
-    m_Port = m_Core ? udpPortOf(m_Core) : -1;
-    const int fd = m_Port > 0 ? datagramSocketOn(m_Port) : -1;
+    m_Port = UdpSocket::portOf(m_Core);
+    const int fd = m_Port > 0 ? UdpSocket::descriptorOn(m_Port) : -1;
     if (fd < 0)
         return;
     m_Notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -101,7 +65,7 @@ void SocketWake::onReadable()
 {
     m_Notifier->setEnabled(false);
     QSocketNotifier* notifier = m_Notifier.get();
-    linphone_core_iterate(m_Core);
+    m_Iterate();
     // Gone within the iteration (looked at anew).
     if (notifier != m_Notifier.get())
         return;

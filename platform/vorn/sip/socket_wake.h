@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <functional>
 #include <memory>
 
 typedef struct _LinphoneCore LinphoneCore;
@@ -17,8 +18,9 @@ class SocketWake : public QObject
 {
     Q_OBJECT
 public:
-    // Watches the core's UDP socket from the moment it is made; the core must have started.
-    explicit SocketWake(LinphoneCore* core, QObject* parent = nullptr);
+    // Watches the core's UDP socket from the moment it is made; the core must have started. iterate
+    // takes the message up (the core's own turn; linphone_core_iterate when none is given).
+    explicit SocketWake(LinphoneCore* core, std::function<void()> iterate = {}, QObject* parent = nullptr);
     ~SocketWake() override;
     SocketWake(const SocketWake&) = delete;
     SocketWake& operator=(const SocketWake&) = delete;
@@ -31,6 +33,7 @@ private:
     void watch();
 
     LinphoneCore* m_Core;
+    std::function<void()> m_Iterate;
     int m_Port = -1;
     std::unique_ptr<QSocketNotifier> m_Notifier;
 };

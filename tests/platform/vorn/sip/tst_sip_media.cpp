@@ -3,6 +3,8 @@
 
 #include "kamailio_users.h"
 #include "support/backend_signing.h"
+#include "support/sip_sender.h"
+#include "support/srtp_packets.h"
 #include "support/test_certificates.h"
 #include "support/tone_files.h"
 #include "vorn/sip/service.h"
@@ -140,6 +142,9 @@ private slots:
     void chosenDevicesAreTheCallsDevices();
     void mediaIsEncryptedWheneverThePeerOffersSrtp_data();
     void mediaIsEncryptedWheneverThePeerOffersSrtp();
+    void keysOfferedAnyWayEncryptTheWire_data();
+    void keysOfferedAnyWayEncryptTheWire();
+    void peerWithoutSrtpStillGetsTheCall();
 
 private:
     // Alice signed in over the transport, her calls on sound cards (the test's) or files.
@@ -149,6 +154,8 @@ private:
     int callBob(bool withAudio = true);
     bool hangUp(int session);
     bool configure(const QString& input, const QString& output, const QString& ring);
+    // A scripted party at the registrar's host, as the user.
+    void sendAs(SipSender& party, const QString& user, const QString& password);
     LinphoneCall* alicesCall() const { return m_AliceCore ? linphone_core_get_current_call(m_AliceCore) : nullptr; }
 
     PrivateKamailio m_Server;
@@ -360,6 +367,99 @@ void TestSipMedia::mediaIsEncryptedWheneverThePeerOffersSrtp()
     QCOMPARE(alices == LinphoneMediaEncryptionSRTP, encrypted);
     QCOMPARE(m_Bob->callEncrypted(), encrypted);
     QVERIFY(hangUp(session));
+}
+
+void TestSipMedia::sendAs(SipSender& party, const QString& user, const QString& password)
+{
+    party.setAccount(user, password, QLatin1String(PrivateKamailio::Domain));
+    party.setTarget(QLatin1String(PrivateKamailio::Host), quint16(m_Server.port(Transport::Udp)));
+}
+
+void TestSipMedia::keysOfferedAnyWayEncryptTheWire_data()
+{
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<bool>("keys");
+    // Keys on a plain RTP line are SRTP offered as many phones offer it: taken if the other side can.
+    QTest::newRow("RTP/AVP with keys") << QByteArray("RTP/AVP") << true;
+    QTest::newRow("RTP/SAVP with keys") << QByteArray("RTP/SAVP") << true;
+    QTest::newRow("RTP/AVP without keys") << QByteArray("RTP/AVP") << false;
+}
+
+// A hand-written offer from Carol: Alice's answer carries a key of her own exactly when the offer
+// carried one, and what Alice sends on the wire is then SRTP under that key (its packets' tags check
+// with it), otherwise plain RTP.
+void TestSipMedia::keysOfferedAnyWayEncryptTheWire()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(bool, keys);
+    QVERIFY(signIn(Transport::Udp, false));
+    SipSender carol {QLatin1String(PrivateKamailio::Host)};
+    sendAs(carol, Carol, CarolPassword);
+    QByteArray offer = carol.sdp(keys ? SipSender::cryptoLine() : QByteArray());
+    offer.replace(" RTP/AVP ", " " + profile + " ");
+    const QByteArray call = carol.send("INVITE", m_Server.addressOf(Alice).toUtf8(), {}, "application/sdp", offer);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_Changed->isEmpty(), Timeout);
+    const int session = m_Changed->first().first().value<CallRecord>().session;
+    int error = -1;
+    QVERIFY(m_Alice->ask(Request::AnswerCall, {{QStringLiteral("session"), session}}, nullptr, &error));
+    QCOMPARE(error, 0);
+    const std::optional<SipSender::Message> answer = carol.finalResponse(call, Timeout);
+    QVERIFY(answer);
+    QCOMPARE(answer->status, 200);
+    const QByteArray key = SipSender::cryptoOf(answer->body());
+    QCOMPARE(!key.isEmpty(), keys);
+    // The library answers keys on the secure profile only (peers that offer keys on the plain one
+    // take that answer: their own offer says they do SRTP).
+    const QByteArray answered = keys ? QByteArray(" RTP/SAVP ") : QByteArray(" RTP/AVP ");
+    QVERIFY2(answer->body().contains(answered), answer->body().constData());
+
+    QTRY_VERIFY_WITH_TIMEOUT(carol.mediaPackets().size() > 20, Timeout);
+    const QList<QByteArray> packets = carol.mediaPackets().mid(10, 10);
+    for (const QByteArray& packet : packets)
+        QCOMPARE(SrtpPackets::isSrtpUnder(packet, key), keys);
+    // Another key does not check: the tags are the key's.
+    QVERIFY(!SrtpPackets::isSrtpUnder(packets.first(), SipSender::cryptoLine()));
+    carol.bye(call);
+}
+
+// A party that takes no SRTP still gets Alice's call, unencrypted: her INVITE offers SRTP (the secure
+// profile with her keys), the party refuses it (488) and the library offers plain RTP again.
+void TestSipMedia::peerWithoutSrtpStillGetsTheCall()
+{
+    QVERIFY(signIn(Transport::Udp, false));
+    SipSender dave {QLatin1String(PrivateKamailio::Host)};
+    sendAs(dave, Dave, DavePassword);
+    dave.setAnswersSrtp(false);
+    QVERIFY(dave.registerContact(Timeout));
+    QVariant result;
+    int error = -1;
+    QVERIFY(m_Alice->ask(Request::StartCall,
+        {{QStringLiteral("addresses"), QStringList {Dave}}, {QStringLiteral("media"), QStringLiteral("audio")}},
+        &result, &error));
+    QCOMPARE(error, 0);
+    const int session = result.toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QList<QVariant>& change : qAsConst(*m_Changed)) {
+                const auto record = change.at(0).value<CallRecord>();
+                if (record.session == session && record.state == Connected)
+                    return true;
+            }
+            return false;
+        }(),
+        Timeout);
+    QList<QByteArray> offers;
+    for (const SipSender::Message& request : dave.requests()) {
+        if (request.method == "INVITE" && request.toTag().isEmpty())
+            offers.append(request.body());
+    }
+    QCOMPARE(offers.size(), 2);
+    QVERIFY(offers.first().contains(" RTP/SAVP ") && !SipSender::cryptoOf(offers.first()).isEmpty());
+    QVERIFY(offers.last().contains(" RTP/AVP ") && SipSender::cryptoOf(offers.last()).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(dave.mediaPackets().size() > 10, Timeout);
+    QVERIFY(!SrtpPackets::isSrtpUnder(dave.mediaPackets().last(), SipSender::cryptoOf(offers.first())));
+    QVERIFY(m_Alice->ask(Request::EndCall, {{QStringLiteral("session"), session}}, nullptr, &error));
+    QCOMPARE(error, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSipMedia)
