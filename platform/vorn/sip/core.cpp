@@ -216,6 +216,10 @@ Core::Core(const Options& options, QObject* parent)
     m_Gate->setScreen(
         [admission = m_Admission.get()](const RequestGate::Request& request) { return admission->screen(request); });
     m_Gate->setSdpReading([](const QByteArray& sdp) { return SdesProfile::keysOnSecureProfile(sdp); });
+    m_Gate->setRegistering([core = m_Core] {
+        LinphoneAccount* account = linphone_core_get_default_account(core);
+        return account && linphone_account_get_state(account) == LinphoneRegistrationProgress;
+    });
     // Nothing carries chat over SIP here; its storage is off too (null).
     linphone_core_disable_chat(m_Core, LinphoneReasonNotImplemented);
     m_Callbacks = linphone_factory_create_core_cbs(factory);

@@ -129,6 +129,7 @@ struct RequestGate::State
     belle_sip_listener_t* last = nullptr; // and after them
     Screen screen;
     SdpReading sdpReading;
+    std::function<bool()> registering;
     int credentials = 0; // the library may have the password while above 0
     bool refresherChallenged = false;
 };
@@ -232,7 +233,7 @@ void cbResponse(void* context, const belle_sip_response_event_t* event)
 void cbAuthRequested(void* context, belle_sip_auth_event_t* event)
 {
     const StatePointer state = stateOf(context);
-    if (state->credentials > 0)
+    if (state->credentials > 0 || (state->registering && state->registering()))
         methodsOf(state->library)->process_auth_requested(state->library, event);
 }
 
@@ -375,6 +376,7 @@ RequestGate::~RequestGate()
     // The listeners may outlive the gate (until the provider goes): they pass everything on then.
     m_State->screen = nullptr;
     m_State->sdpReading = nullptr;
+    m_State->registering = nullptr;
 }
 
 bool RequestGate::isInstalled() const
@@ -390,6 +392,11 @@ void RequestGate::setScreen(Screen screen)
 void RequestGate::setSdpReading(SdpReading reading)
 {
     m_State->sdpReading = std::move(reading);
+}
+
+void RequestGate::setRegistering(std::function<bool()> registering)
+{
+    m_State->registering = std::move(registering);
 }
 
 void RequestGate::withCredentialsAhead(const std::function<void()>& send)

@@ -60,6 +60,10 @@ public:
     void setSdpReading(SdpReading reading);
     // The library may put credentials ahead into what it sends within send (a call the user places).
     void withCredentialsAhead(const std::function<void()>& send);
+    // While registering holds (the account's registration under way, which only the registrar
+    // answers), the library may have the password: the registration's first challenge can come in the
+    // turn its refresher was made in, before the gate is in front of it.
+    void setRegistering(std::function<bool()> registering);
     void beforeIteration();
 
     // What the gate and the library's listeners it made share; they may outlive the gate.
