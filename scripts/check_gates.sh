@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The checks that need no build: C++ formatting, QML lint and include cycles. Fails on any deviation,
-# naming it.
+# The checks that need no build: C++ formatting, QML lint, include cycles and class sizes. Fails on any
+# deviation, naming it.
 # The build itself then treats compiler warnings as errors (ZARN_WERROR, set by run_tests.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,13 @@ echo "-- include cycles"
 if ! python3 scripts/include_cycles.py --max 3 >/dev/null; then
     python3 scripts/include_cycles.py --max 3 | head -3 >&2
     echo "include cycles: break the largest one (a signal, an injected object or a forward declaration)" >&2
+    status=1
+fi
+
+# A class (its header and sources) over about 800 lines holds more than one job.
+echo "-- class sizes"
+if ! python3 scripts/class_sizes.py --max 800 --list 0; then
+    echo "class sizes: split the class along its jobs (scripts/class_sizes.py lists the largest)" >&2
     status=1
 fi
 
