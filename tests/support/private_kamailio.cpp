@@ -382,6 +382,9 @@ QByteArray PrivateKamailio::configuration() const
            "# Written by the test's PrivateKamailio.\n"
            "debug=2\n"
            "log_stderror=yes\n"
+           // A shutdown that stalls (a worker still starting when the signal came) ends its processes
+           // after this many seconds instead of the default minute.
+           "exit_timeout=3\n"
            "children=2\n"
            "tcp_children=2\n"
            "enable_tls=yes\n"
