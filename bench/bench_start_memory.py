@@ -37,7 +37,7 @@ CALL_WINDOW = "Front Desk"
 LOGIN_URL_FIELD = (140, 121)
 LOGIN_USER_FIELD = (120, 168)
 LOGIN_PASSWORD_FIELD = (120, 198)
-SIGN_IN_BUTTON = (141, 300)
+SIGN_IN_BUTTON = (141, 325)
 SEARCH_FIELD = (146, 38)
 # The demo asks the user about presence requests 6 s and 9 s after sign-in; a window that opens while
 # the number is typed takes the keyboard, so the number is dialled after them.
