@@ -1,5 +1,6 @@
 # The program's layers, from the bottom up. Each is a library (static, but shared in a sanitizer
-# build: ZARN_LAYER_LIBRARY_TYPE) that may include and link only the layers below it:
+# build: ZARN_LAYER_LIBRARY_TYPE; the base library and the back-end interface are shared in every
+# build) that may include and link only the layers below it:
 #
 #   zarn_zu             platform/zu                      base library
 #   zarn_os             platform/os, qtsingleapplication  desktop integration; uses zu
@@ -61,8 +62,10 @@ set(ZARN_PCH_GUI ${ZARN_PCH_CORE} <QImage> <QPixmap> <QSize> <QUrl>)
 set(ZARN_PCH_UI ${ZARN_PCH_GUI} <QAction> <QColor> <QCoreApplication> <QEvent> <QFont> <QMenu> <QQmlEngine>
   <QQuickItem> <QQuickWidget> <QRect> <QSettings> <QWidget>)
 
-# zarn_add_layer(<target> <CORE|GUI|UI>): the library and its include root, holding only what this
-# configuration puts there (zarn_layer_keep), and its precompiled headers.
+# zarn_add_layer(<target> <CORE|GUI|UI> [SHARED]): the library and its include root, holding only what
+# this configuration puts there (zarn_layer_keep), and its precompiled headers. SHARED: a shared library
+# in every build, for a layer that a plugin shares with the program: linked statically, the plugin
+# would carry a copy of its own, with meta-objects and state apart from the program's.
 function(zarn_add_layer target headers)
   set(root ${ZARN_LAYER_DIR}/${target})
   file(MAKE_DIRECTORY ${root})
@@ -74,10 +77,17 @@ function(zarn_add_layer target headers)
   if(NOT ZARN_LAYER_LIBRARY_TYPE)
     set(ZARN_LAYER_LIBRARY_TYPE STATIC)
   endif()
+  cmake_parse_arguments(PARSE_ARGV 2 layer "SHARED" "" "")
+  if(layer_SHARED)
+    set(ZARN_LAYER_LIBRARY_TYPE SHARED)
+  endif()
   add_library(${target} ${ZARN_LAYER_LIBRARY_TYPE})
   if(ZARN_LAYER_LIBRARY_TYPE STREQUAL "SHARED")
     # As the static link order does, every symbol must come from the layer or those below it.
     target_link_options(${target} PRIVATE -Wl,-z,defs)
+    # Beside the program, where it and its plugins find it.
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ZARN_INSTALL_DIR}/lib)
+    install(TARGETS ${target} LIBRARY DESTINATION bin/lib)
   endif()
   target_include_directories(${target} PUBLIC ${root})
   target_precompile_headers(${target} PRIVATE ${ZARN_PCH_${headers}})

@@ -21,10 +21,4 @@ Vorn::Backend::Service* Plugin::createService(const QVariantMap& options, QObjec
     return service;
 }
 
-void Plugin::logThrough(const Zu::Core::Logging::EntryPoints& program)
-{
-    // In a build of static layers the plugin carries its own copy of the base library.
-    Zu::Core::Logging::writeThrough(program);
-}
-
 } // namespace SipPlugin

@@ -20,7 +20,6 @@ class Plugin : public QObject, public Vorn::Backend::ServicePlugin
 
 public:
     Vorn::Backend::Service* createService(const QVariantMap& options, QObject* parent) override;
-    void logThrough(const Zu::Core::Logging::EntryPoints& program) override;
 };
 
 } // namespace SipPlugin

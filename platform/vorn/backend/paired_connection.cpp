@@ -112,13 +112,11 @@ void PairedConnection::relayEvents(Connection* from)
         const QMetaMethod method = type->method(index);
         if (method.methodType() != QMetaMethod::Signal || isOwnSignal(method))
             continue;
-        // Looked up in the sender's own class by signature: a plugin with the back-end layer linked in
-        // (static layers) has a copy of this class, whose signals are not ours to connect by method.
-        const QMetaObject* fromType = from->metaObject();
-        const int fromIndex = fromType->indexOfSignal(method.methodSignature().constData());
-        if (fromIndex < 0 || !connect(from, fromType->method(fromIndex), this, method))
+        // Fails only for a sender whose class is not the program's Connection: one from a plugin that
+        // carries a copy of the interface (tests/layers refuses such a plugin).
+        if (!connect(from, method, this, method))
             ZU_LOG_WARNING << "Cannot pass on the event " << method.methodSignature().constData() << " of "
-                           << fromType->className();
+                           << from->metaObject()->className();
     }
 }
 

@@ -64,7 +64,6 @@ Service* PluginService::load()
         // Never unloaded: the connections it makes live in the session.
         QPluginLoader loader(QDir(directory).filePath(m_PluginName));
         if (auto* plugin = qobject_cast<ServicePlugin*>(loader.instance())) {
-            plugin->logThrough(Zu::Core::Logging::programEntryPoints());
             m_Loaded = plugin->createService(m_Options, this);
             ZU_LOG_INFO << "Back end loaded from " << loader.fileName();
             return m_Loaded;

@@ -1,8 +1,10 @@
-// The events of both connections of one sign-in (Backend::PairedConnection) reach the session,
-// also from a connection made in a plugin that links the back-end layer in (the static layers of a
-// Release build): its class is the program's by name and signals, but its meta-object is a copy.
+// The events of both connections of one sign-in (Backend::PairedConnection) reach the session, also
+// from a connection the SIP plugin made: its class stands on the program's own Connection, since the
+// plugin takes the back-end interface from the program's shared library (tests/layers refuses a
+// plugin with a copy of its own, whose connections' events could not be passed on).
 #include "vorn/backend/call_record.h"
 #include "vorn/backend/paired_service.h"
+#include "vorn/backend/plugin_service.h"
 #include "vorn/backend/sub_session_type.h"
 
 #include <QSignalSpy>
@@ -15,6 +17,7 @@ namespace {
 using Vorn::Backend::CallRecord;
 using Vorn::Backend::Connection;
 using Vorn::Backend::PairedService;
+using Vorn::Backend::PluginService;
 using Vorn::Backend::Request;
 using Vorn::Backend::Service;
 using Vorn::Backend::SubSessionType;
@@ -23,49 +26,45 @@ using Vorn::Backend::SubSessionType;
 class EventsConnection : public Connection
 {
 public:
-    explicit EventsConnection(bool pluginsCopy)
-        : Connection(QStringLiteral("test://"), nullptr)
-        , m_PluginsCopy(pluginsCopy)
+    EventsConnection(const QString& address, QObject* parent)
+        : Connection(address, parent)
     {
-    }
-
-    // Where the plugin carries a copy of the back-end layer, its objects answer with that copy's
-    // meta-object: the same class and signals at another address.
-    const QMetaObject* metaObject() const override
-    {
-        static const QMetaObject pluginsCopy = Connection::staticMetaObject;
-        return m_PluginsCopy ? &pluginsCopy : Connection::metaObject();
     }
 
     void signIn(const QString&, const QString&, const QString&, bool) override { }
     void signOut() override { }
     int send(Request::Kind, const QVariantMap&) override { return 0; }
     int sendWithSecret(Request::Kind, const QVariantMap&, const QString&) override { return 0; }
-
-private:
-    const bool m_PluginsCopy;
 };
 
-// Hands out such connections; the test keeps the last one.
-class EventsService : public Service
+// Hands out connections; the test keeps the last one. From the plugin they are the SIP back end's,
+// made by its service as at a SIP sign-in, else the test's own.
+class RecordingService : public Service
 {
 public:
-    explicit EventsService(bool pluginsCopy)
-        : m_PluginsCopy(pluginsCopy)
+    explicit RecordingService(bool fromPlugin)
     {
+        if (fromPlugin)
+            m_Plugin = std::make_unique<PluginService>(
+                QStringLiteral("zarn_sip"), QStringList {QStringLiteral(ZARN_PLUGIN_DIR)});
     }
 
-    Connection* connectTo(const QString&, QObject* parent) override
+    Connection* connectTo(const QString& address, QObject* parent) override
     {
-        m_Last = new EventsConnection(m_PluginsCopy);
-        m_Last->setParent(parent);
+        if (m_Plugin)
+            m_Last = m_Plugin->connectTo(address, parent);
+        else
+            m_Last = new EventsConnection(address, parent);
         return m_Last;
     }
-    EventsConnection* last() const { return m_Last; }
+    Connection* last() const { return m_Last; }
+    // A SIP login address for the plugin's connections.
+    QString address(const QString& own) const { return m_Plugin ? QStringLiteral("sip://127.0.0.1") : own; }
+    bool pluginMissing() const { return m_Plugin && !m_Plugin->isLoaded(); }
 
 private:
-    const bool m_PluginsCopy;
-    EventsConnection* m_Last = nullptr;
+    std::unique_ptr<PluginService> m_Plugin;
+    Connection* m_Last = nullptr;
 };
 
 } // namespace
@@ -83,22 +82,31 @@ void TestPairedConnection::eventsOfBothArePassedOn_data()
     QTest::addColumn<bool>("chatFromPlugin");
     QTest::addColumn<bool>("callsFromPlugin");
     QTest::newRow("both the program's") << false << false;
-    QTest::newRow("calls from a plugin") << false << true;
-    QTest::newRow("both from plugins") << true << true;
+    QTest::newRow("calls from the SIP plugin") << false << true;
+    QTest::newRow("both from the SIP plugin") << true << true;
 }
 
 void TestPairedConnection::eventsOfBothArePassedOn()
 {
     QFETCH(bool, chatFromPlugin);
     QFETCH(bool, callsFromPlugin);
-    EventsService chatService(chatFromPlugin);
-    EventsService callsService(callsFromPlugin);
+    RecordingService chatService(chatFromPlugin);
+    RecordingService callsService(callsFromPlugin);
     PairedService service(&chatService, &callsService);
-    std::unique_ptr<Connection> paired(service.connectTo(QStringLiteral("test://chat test://calls"), nullptr));
+    const QString address = chatService.address(QStringLiteral("test://chat")) + QLatin1Char(' ')
+        + callsService.address(QStringLiteral("test://calls"));
+    std::unique_ptr<Connection> paired(service.connectTo(address, nullptr));
     QVERIFY(paired);
-    EventsConnection* chat = chatService.last();
-    EventsConnection* calls = callsService.last();
+    QVERIFY2(!chatService.pluginMissing() && !callsService.pluginMissing(), "the SIP plugin did not load");
+    Connection* chat = chatService.last();
+    Connection* calls = callsService.last();
     QVERIFY(chat && calls);
+    for (const auto& [connection, fromPlugin] : {std::pair(chat, chatFromPlugin), std::pair(calls, callsFromPlugin)}) {
+        if (fromPlugin) {
+            QCOMPARE(connection->metaObject()->className(), "Vorn::Sip::Connection");
+            QVERIFY(connection->metaObject()->inherits(&Connection::staticMetaObject));
+        }
+    }
     QSignalSpy subSessions(paired.get(), &Connection::subSessionChanged);
     QSignalSpy callsChanged(paired.get(), &Connection::callChanged);
     QSignalSpy presence(paired.get(), &Connection::presenceChanged);

@@ -1,6 +1,5 @@
 #include "log_records.h"
 #include "support/media_files.h"
-#include "zu/core/logging/entry_points.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDir>
@@ -19,19 +18,6 @@
 using Zu::Core::Logging::ApacheLogger;
 
 namespace {
-
-// What a program's entry points received, for a copy of the library that writes through them.
-QStringList s_WrittenThrough;
-
-bool everythingEnabled(int, const char*)
-{
-    return true;
-}
-
-void writeDown(const char*, int, const char*, int, const char*, const QString& message)
-{
-    s_WrittenThrough.append(message);
-}
 
 class Sender : public QObject
 {
@@ -151,7 +137,6 @@ private slots:
     void logFilesAreTheOwnersOnly();
     void recordsFromSeveralThreads();
     void shippedConfigurationBoundsTheLog();
-    void pluginsCopyWritesThroughTheProgram();
 };
 
 void TestLogging::recordFields_data()
@@ -604,24 +589,6 @@ void TestLogging::shippedConfigurationBoundsTheLog()
     QCOMPARE(status.st_mode & 0777, mode_t(0700));
     QVERIFY(total >= (maxFiles - 1) * limit);
     QVERIFY(readFile(QStringLiteral("logs/client.log")).contains("the last record"));
-}
-
-// A plugin's copy of the library passes its records to the program's copy; given its own entry
-// points it goes on by itself (and does not call itself forever).
-void TestLogging::pluginsCopyWritesThroughTheProgram()
-{
-    using namespace Zu::Core::Logging;
-    LogCapture capture;
-    s_WrittenThrough.clear();
-    const auto writeForItself = qScopeGuard([] { writeThrough({}); });
-    writeThrough(programEntryPoints());
-    ZU_LOG_INFO << "own";
-    writeThrough({&everythingEnabled, &writeDown});
-    ZU_LOG_INFO << "passed on";
-    writeThrough({});
-    ZU_LOG_INFO << "own again";
-    QCOMPARE(capture.messages(), (QStringList {QStringLiteral("own"), QStringLiteral("own again")}));
-    QCOMPARE(s_WrittenThrough, QStringList {QStringLiteral("passed on")});
 }
 
 QTEST_GUILESS_MAIN(TestLogging)

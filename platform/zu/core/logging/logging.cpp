@@ -1,7 +1,6 @@
 #include "zu/core/logging/logging.h"
 
 #include "zu/core/backtrace.h"
-#include "zu/core/logging/entry_points.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,8 +38,6 @@ struct BackEnd
     int nextObserver = 1;
     QMap<int, ApacheLogger::Observer> observers;
     QList<void (*)()> exitHooks;
-    // The program's copy of this library, when this one is a plugin's (writeThrough).
-    EntryPoints program;
 };
 
 // Never destroyed: a thread may still write while the process exits.
@@ -201,25 +198,10 @@ void ApacheLogger::runAtExit(void (*hook)())
     state.exitHooks.append(hook);
 }
 
-EntryPoints programEntryPoints()
-{
-    return {&ApacheLogger::isEnabledFor, &ApacheLogger::write};
-}
-
-void writeThrough(const EntryPoints& program)
-{
-    if (program.write == &ApacheLogger::write)
-        return;
-    const Lock lock(backEnd().lock);
-    backEnd().program = program.write && program.isEnabledFor ? program : EntryPoints();
-}
-
 bool ApacheLogger::isEnabledFor(int level, const char* logger)
 {
     BackEnd& state = backEnd();
     const Lock lock(state.lock);
-    if (state.program.isEnabledFor)
-        return state.program.isEnabledFor(level, logger);
     if (!state.observers.isEmpty())
         return true;
     return state.started && log4cxx::Logger::getLogger(logger)->isEnabledFor(toLog4cxx(level));
@@ -231,10 +213,6 @@ void ApacheLogger::write(
     BackEnd& state = backEnd();
     // One record at a time, in full: the records of several threads never mix.
     const Lock lock(state.lock);
-    if (state.program.write) {
-        state.program.write(file, line, function, level, logger, message);
-        return;
-    }
     if (!state.observers.isEmpty()) {
         const Record record {
             QString::fromUtf8(file), line, QString::fromUtf8(function), level, QString::fromLatin1(logger), message};
