@@ -120,6 +120,14 @@ bool XmppPeer::sync()
     return request(ping) == Answer::Result;
 }
 
+bool XmppPeer::syncWith(const QString& address)
+{
+    // A ping: QXmpp's discovery manager would take a discovery answer for itself.
+    QXmppPingIq ping;
+    ping.setTo(address);
+    return request(ping) != Answer::None;
+}
+
 bool XmppPeer::waitUntilGone(const QString& fullJid)
 {
     QDeadlineTimer deadline(Timeout);

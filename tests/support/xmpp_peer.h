@@ -46,6 +46,9 @@ public:
 
     // Waits for the server's answer to a ping: everything sent before has reached the server.
     bool sync();
+    // Waits for an answer (a result or an error) from that address, a room say, to a question: what
+    // was sent to it before has been handled there, and what it sent on has been routed.
+    bool syncWith(const QString& address);
     // Waits until the server no longer has the session of that full address: it refuses an iq to a
     // session it let go of, while one it still routes to a closing stream goes unanswered.
     bool waitUntilGone(const QString& fullJid);

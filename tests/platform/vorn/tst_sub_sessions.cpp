@@ -368,8 +368,9 @@ void TestSubSessions::lateSignInIsTakenAsTheSignIns()
     QCOMPARE(session.historyRecords().last().id, call.id);
     QVERIFY(session.getBlfController());
     QCOMPARE(busyLampAdded.size(), 1);
-    QSignalSpy ready(session.getBlfController(), &Vorn::Contacts::BlfController::blfControllerReady);
-    QVERIFY(ready.wait());
+    // The controller tells it is ready from the event loop, possibly already while the checks above
+    // waited: wait for the state, not for the signal.
+    QTRY_VERIFY(session.getBlfController()->isReady());
     const QList<IContact*> lines = session.contactsManager()->getBusyLampContacts();
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.first()->propertyText(Vorn::Contacts::Properties::WorkPhone), QStringLiteral("2002"));

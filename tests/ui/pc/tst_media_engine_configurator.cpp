@@ -140,8 +140,9 @@ void TestMediaEngineConfigurator::createConfigurator()
 
 QVariantMap TestMediaEngineConfigurator::appliedSettings()
 {
+    // The next answer: the settings were asked for just before, without the event loop running since.
     QSignalSpy configured(engine(), &CallControllerBase::mediaConfigured);
-    if (!configured.wait(2000))
+    if (!configured.wait(10000))
         return {};
     return m_Sim.service->calls().mediaSettings(User);
 }
@@ -487,13 +488,18 @@ void TestMediaEngineConfigurator::ringPreviewThenOkReturnsToTheStoredDevices()
     QCOMPARE(sounds.device.plays.size(), 1);
     QCOMPARE(sounds.device.plays.at(0).device, QByteArray("spk"));
     QCOMPARE(audio()->outputDevice(), QByteArray("spk"));
+    QTRY_COMPARE(m_Sim.service->calls().mediaSettings(User).value(QStringLiteral("audioOutput")).toString(),
+        QStringLiteral("spk"));
 
     // The ringing device was changed but not the output device: calls play on the stored one.
     emit window.saveSettings();
     QTRY_COMPARE(audio()->outputDevice(), QByteArray("usb-out"));
     QCOMPARE(audio()->ringDevice(), QByteArray("spk"));
     QCOMPARE(sounds.handler.outputDevice(), QByteArray("spk"));
-    QCOMPARE(appliedSettings().value(QStringLiteral("audioOutput")).toString(), QStringLiteral("usb-out"));
+    // The settings went to the service while the output device was awaited: wait for what the
+    // service holds, not for another answer.
+    QTRY_COMPARE(m_Sim.service->calls().mediaSettings(User).value(QStringLiteral("audioOutput")).toString(),
+        QStringLiteral("usb-out"));
 }
 
 // A camera offers the levels whose sizes it lists.

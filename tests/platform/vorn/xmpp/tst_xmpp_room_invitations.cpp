@@ -162,7 +162,11 @@ void TestXmppRoomInvitations::invitationArrivesAsAGroupChat()
     };
     if (away) {
         QVERIFY(invite());
-        QVERIFY(carol.sync());
+        // The server has the invitation once the one who passes it on has answered after it: the
+        // room, for one through the room, which passes it on from a process of its own. Until
+        // then the room may route it while the user's session has signed in but not yet said it
+        // is there: the server keeps it for the next sign-in instead.
+        QVERIFY(carol.syncWith(direct ? m_Server.domain() : room));
     }
     // Listening from the start: what the server kept comes with the sign-in.
     auto ada = std::make_unique<XmppTest::Signing>(m_Service, XmppTest::loginAddress(m_Server));

@@ -462,7 +462,12 @@ void TestCallCenterAgentDialog::stateComboShowsWholeNamesAndEscapeCancels()
     QComboBox* combo = states();
     QTRY_VERIFY(combo->isVisible());
     const int longest = combo->fontMetrics().horizontalAdvance(QStringLiteral("Unavailable: Meeting"));
+    // The combo is as wide as its longest name once the dialog is laid out, and stays so: the space
+    // beside it gives way first.
     QTRY_VERIFY2(combo->width() > longest + 10, qPrintable(QString::number(combo->width())));
+    QVERIFY(QTest::qWaitForWindowExposed(m_Dialog));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY2(combo->width() > longest + 10, qPrintable(QString::number(combo->width())));
 
     QTest::keyClick(m_Dialog, Qt::Key_Escape);
     QTRY_VERIFY(!m_Dialog);

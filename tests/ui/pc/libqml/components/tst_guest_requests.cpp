@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -135,6 +137,12 @@ QList<Popup*> TestGuestRequests::guestPopups()
 
 void TestGuestRequests::click(Popup* popup, const QString& name)
 {
+    // The buttons' row places them at the next frame, once the guest's name has shown Accept: until
+    // then Accept lies under Decline, where a click lands on Decline.
+    QQuickWindow* scene = popup->quickWindow();
+    QSignalSpy frame(scene, &QQuickWindow::afterRendering);
+    scene->update();
+    QVERIFY(frame.wait());
     QQuickItem* target = SceneItems::named(popup->rootObject(), name);
     QVERIFY2(target && target->isVisible(), qPrintable(name));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
