@@ -18,6 +18,10 @@ if [[ ${1:-} == --windows ]]; then
     cmake --build "$build" --target zarn "${targets[@]}"
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R "$select" -LE layers
 else
+    start=$SECONDS
     cmake --build "$build"
+    echo "-- build: $((SECONDS - start)) s"
+    start=$SECONDS
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+    echo "-- tests: $((SECONDS - start)) s"
 fi
