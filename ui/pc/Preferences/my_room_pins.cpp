@@ -33,40 +33,47 @@ void MyRoomPins::load()
         const Pin pin = Pin(i);
         const Vorn::TextSetting& key = keyOf(pin);
         Vorn::Settings settings(key.store);
-        if (settings.contains(key.key())) {
-            const QString clear = settings.value(key.key()).toString();
-            if (clear.isEmpty()) {
-                settings.remove(key.key());
-            } else if (m_Manager) {
-                ZU_LOG_INFO << "A My Room PIN kept in the clear moves to the secret store";
-                migrate(pin, clear);
-                QTimer::singleShot(0, this, [this, pin, clear] { onLoaded(pin, clear); });
-                continue;
-            }
-        }
+        const QString clear = settings.value(key.key()).toString();
+        if (clear.isEmpty() && settings.contains(key.key()))
+            settings.remove(key.key());
         if (!m_Manager) {
-            QTimer::singleShot(0, this, [this, pin] { onLoaded(pin, QString()); });
+            QTimer::singleShot(0, this, [this, pin, clear] { onLoaded(pin, clear); });
             continue;
         }
-        m_Manager->fetchSecret(m_User, key.key(), this, [this, pin](const QString& value) { onLoaded(pin, value); });
+        // The secret store first: a PIN it holds was typed after the one left in the clear.
+        m_Manager->fetchSecret(m_User, key.key(), this, [this, pin, clear](const QString& value) {
+            if (clear.isEmpty() || m_Stored[pin]) {
+                onLoaded(pin, value);
+            } else if (!value.isEmpty()) {
+                dropClear(pin, clear);
+                onLoaded(pin, value);
+            } else {
+                ZU_LOG_INFO << "A My Room PIN kept in the clear moves to the secret store";
+                migrate(pin, clear);
+                onLoaded(pin, clear);
+            }
+        });
     }
+}
+
+void MyRoomPins::dropClear(Pin pin, const QString& clear)
+{
+    const Vorn::TextSetting& key = keyOf(pin);
+    Vorn::Settings settings(key.store);
+    if (settings.value(key.key()).toString() == clear)
+        settings.remove(key.key());
 }
 
 void MyRoomPins::migrate(Pin pin, const QString& clear)
 {
-    const Vorn::TextSetting& key = keyOf(pin);
     // Out of the file only once the secret store holds it: without a secret service the file is
     // still the only place the PIN is, and the next opening tries again.
-    const QString name = key.key();
-    const int store = key.store;
-    m_Manager->storeSecret(m_User, name, clear, this, [name, store, clear](bool kept) {
-        Vorn::Settings settings(store);
+    m_Manager->storeSecret(m_User, keyOf(pin).key(), clear, this, [pin, clear](bool kept) {
         if (!kept) {
             ZU_LOG_WARNING << "The secret store did not take a My Room PIN; it stays where it was";
             return;
         }
-        if (settings.value(name).toString() == clear)
-            settings.remove(name);
+        dropClear(pin, clear);
     });
 }
 
@@ -86,11 +93,17 @@ void MyRoomPins::store(Pin pin, const QString& value)
         return;
     }
     m_Values[pin] = value;
-    // The window that asked is usually gone by the answer: the manager, which stays, hears it.
+    m_Stored[pin] = true;
+    // The window that asked is usually gone by the answer: the manager, which stays, hears it. A
+    // PIN kept replaces one left in the clear, which would otherwise come back at the next opening.
     const Refused refused = m_Refused;
-    m_Manager->storeSecret(m_User, keyOf(pin).key(), value, m_Manager, [refused](bool kept) {
-        if (kept)
+    const QString name = keyOf(pin).key();
+    const int settingsStore = keyOf(pin).store;
+    m_Manager->storeSecret(m_User, name, value, m_Manager, [refused, name, settingsStore](bool kept) {
+        if (kept) {
+            Vorn::Settings(settingsStore).remove(name);
             return;
+        }
         ZU_LOG_WARNING << "The secret store did not take a My Room PIN";
         if (refused)
             refused();

@@ -19,8 +19,9 @@ namespace Preferences {
 // The signed-in user's My Room PINs are secrets: kept in the secret store through the credentials
 // manager, never written to a settings file or the log. A PIN an older version left in the clear
 // in the user's settings is shown and handed to the secret store, and taken out of the file once
-// the secret store has kept it; until then the file keeps it. A typed PIN the secret store refuses
-// is reported through the refusal handler.
+// the secret store has kept it; until then the file keeps it. It never replaces a newer PIN: one the
+// secret store already holds wins and the clear one is dropped, and a typed PIN the secret store
+// keeps removes it. A typed PIN the secret store refuses is reported through the refusal handler.
 class MyRoomPins : public QObject
 {
     Q_OBJECT
@@ -49,11 +50,14 @@ signals:
 private:
     void onLoaded(Pin pin, const QString& value);
     void migrate(Pin pin, const QString& clear);
+    // Takes the clear PIN out of the file, unless it changed there since.
+    static void dropClear(Pin pin, const QString& clear);
 
     QPointer<Vorn::Utils::Credentials::CredentialsManager> m_Manager;
     QString m_User;
     QString m_Values[Count];
     bool m_Loaded[Count] = {};
+    bool m_Stored[Count] = {};
     Refused m_Refused;
 };
 

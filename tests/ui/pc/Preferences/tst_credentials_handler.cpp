@@ -128,6 +128,8 @@ private slots:
     void pinsAreSecrets();
     void clearPinIsMigrated();
     void clearPinStaysUntilTheSecretStoreKeepsIt();
+    void clearPinNeverReplacesANewerOne_data();
+    void clearPinNeverReplacesANewerOne();
     void refusedPinIsReported();
     void noPasswordOrPinInAnyFileOrLog();
 
@@ -648,6 +650,59 @@ void TestCredentialsHandler::clearPinStaysUntilTheSecretStoreKeepsIt()
     QCOMPARE(edit("textHostPin")->text(), QStringLiteral("55443322"));
     QTRY_VERIFY(!Vorn::Settings(Vorn::Settings::User).contains(key));
     QCOMPARE(m_Secrets->secrets().values(), QStringList {"55443322"});
+}
+
+void TestCredentialsHandler::clearPinNeverReplacesANewerOne_data()
+{
+    QTest::addColumn<bool>("refusedFirst");
+    // The migration failed at an opening; the user typed a new PIN later, which the store took.
+    QTest::newRow("migration refused earlier") << true;
+    // OK came before the secret store answered the migration of the same opening.
+    QTest::newRow("OK before the store answered") << false;
+}
+
+// A PIN an older version left in the clear never comes back over one the user typed since.
+void TestCredentialsHandler::clearPinNeverReplacesANewerOne()
+{
+    QFETCH(bool, refusedFirst);
+    const QString key = QStringLiteral("security/myRoomHostPin");
+    Vorn::Settings(Vorn::Settings::User).setValue(key, QStringLiteral("55443322"));
+    signIn({});
+    if (refusedFirst) {
+        m_Secrets->setRefused(true);
+        openPage();
+        QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(key).toString(), QStringLiteral("55443322"));
+        m_Secrets->setRefused(false);
+        type(edit("textHostPin"), QStringLiteral("80417713"));
+        closePage(true);
+    } else {
+        m_Secrets->hold();
+        m_Page = std::make_unique<Preferences::PreferencesWidget>(
+            m_Session.get(), Preferences::PreferencesWidget::Translators(), 3, nullptr, nullptr);
+        m_Page->show();
+        QCoreApplication::processEvents();
+        type(edit("textHostPin"), QStringLiteral("80417713"));
+        emit m_Page->saveSettings();
+        m_Page.reset();
+        m_Secrets->release();
+        QTRY_COMPARE(m_Secrets->pendingCalls(), 0);
+        QTRY_VERIFY(!m_Manager->hasPendingCalls());
+    }
+    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
+    QVERIFY(!Vorn::Settings(Vorn::Settings::User).contains(key));
+
+    openPage();
+    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("80417713"));
+    closePage(false);
+    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
+
+    // A clear one beside a PIN in the secret store is older: it goes, the secret store's stays.
+    Vorn::Settings(Vorn::Settings::User).setValue(key, QStringLiteral("55443322"));
+    openPage();
+    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("80417713"));
+    QVERIFY(!Vorn::Settings(Vorn::Settings::User).contains(key));
+    closePage(false);
+    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
 }
 
 // A typed PIN the secret store refuses is reported once the store has answered, after the window
