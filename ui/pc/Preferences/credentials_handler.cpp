@@ -20,6 +20,7 @@
 #include "Preferences/ui_preferences_form.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -33,6 +34,36 @@ using Vorn::Utils::Credentials::Type;
 using Vorn::Utils::Credentials::UserCredentials;
 using Widgets::CredentialWidget;
 using Widgets::ProtocolsWidget;
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Preferences::CredentialsHandler", text);
+}
+
+// Tells the user that what they saved was not kept; the secret store answers after the window has
+// closed. What one save had refused makes one box per title.
+void reportNotSaved(const QString& title, const QString& text)
+{
+    static QHash<QString, QPointer<Dialogs::MessageWindow>> shown;
+    QPointer<Dialogs::MessageWindow>& box = shown[title];
+    if (box)
+        return;
+    box = Dialogs::MessageWindow::showWarning(title, text, false, QDialogButtonBox::Ok);
+}
+
+void reportServiceCredentialsNotSaved(Type type)
+{
+    const QString group
+        = type == Vorn::Utils::Credentials::LDAP ? tr("Corporate Directory (LDAP)") : tr("Web Collaboration");
+    reportNotSaved(group,
+        tr("The %1 credentials were not saved: the system's secret store is not available or refused them. They "
+           "are used until you sign out.")
+            .arg(group));
+}
+
+} // namespace
 
 CredentialsHandler::CredentialsHandler(
     Ui_preferencesForm* form, Vorn::Sessions::SessionManagerBase* session, PreferencesWidget* container)
@@ -162,14 +193,8 @@ void CredentialsHandler::fillMyRoom()
     // Reported even when the window has closed by the time the secret store answers; the PINs of
     // one save refused together make one box.
     m_Pins->setRefusalHandler([] {
-        static QPointer<Dialogs::MessageWindow> shown;
-        if (shown)
-            return;
-        shown = Dialogs::MessageWindow::showWarning(
-            QCoreApplication::translate("Preferences::CredentialsHandler", "My Room"),
-            QCoreApplication::translate("Preferences::CredentialsHandler",
-                "The My Room PIN was not saved: the system's secret store is not available or refused it."),
-            false, QDialogButtonBox::Ok);
+        reportNotSaved(tr("My Room"),
+            tr("The My Room PIN was not saved: the system's secret store is not available or refused it."));
     });
     m_Pins->load();
     if (configFlag(int(Id::ConferenceBridgeAutoDetect))) {
@@ -247,7 +272,7 @@ void CredentialsHandler::saveCredentials(Type type, const CredentialsData& data)
 void CredentialsHandler::saveSettings()
 {
     if (CredentialsManager* manager = credentialsManager()) {
-        manager->save();
+        manager->save(reportServiceCredentialsNotSaved);
         UserCredentials record;
         if (!manager->getCredentials(
                 manager->loginType(), Vorn::readSetting(SettingsCatalogue::LoginUsername), record)) {

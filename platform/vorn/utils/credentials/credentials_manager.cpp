@@ -212,7 +212,7 @@ void CredentialsManager::setConfiguration(const Vorn::Configuration::Config* con
     m_Configuration = config;
 }
 
-bool CredentialsManager::save()
+bool CredentialsManager::save(const ServiceRefused& serviceRefused)
 {
     bool written = true;
     QString loginUser = m_LoginUsername;
@@ -231,7 +231,7 @@ bool CredentialsManager::save()
         if (forgetPassword)
             setPassword(record, QString());
         if (record.changed)
-            storeServiceCredentials(record.credentials);
+            storeServiceCredentials(record.credentials, serviceRefused);
         const CredentialsData data = record.credentials.getCredentials(loginType());
         if (!m_Store) {
             record.changed = false;
@@ -327,7 +327,7 @@ QString serviceSecretName(Type type)
 
 } // namespace
 
-void CredentialsManager::storeServiceCredentials(const UserCredentials& credentials)
+void CredentialsManager::storeServiceCredentials(const UserCredentials& credentials, const ServiceRefused& refused)
 {
     const QString user = keyOf(credentials);
     for (Type type : {LDAP, WebCollab}) {
@@ -341,9 +341,12 @@ void CredentialsManager::storeServiceCredentials(const UserCredentials& credenti
                                                          {QStringLiteral("password"), data.getPassword()}})
                                            .toJson(QJsonDocument::Compact));
         }
-        storeSecret(user, serviceSecretName(type), secret, this, [type](bool kept) {
-            if (!kept)
-                ZU_LOG_WARNING << "The credentials of type " << int(type) << " are kept for this run only";
+        storeSecret(user, serviceSecretName(type), secret, this, [type, refused](bool kept) {
+            if (kept)
+                return;
+            ZU_LOG_WARNING << "The credentials of type " << int(type) << " are kept for this run only";
+            if (refused)
+                refused(type);
         });
     }
 }

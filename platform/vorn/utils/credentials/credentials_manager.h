@@ -83,7 +83,10 @@ public:
     // Writes the changed records to the file at once and their passwords to the secret store; the
     // login user's password is removed from it unless setSavePassword(true). False when the file
     // refused a record (the others are written). saved() tells when the secret store has answered.
-    bool save();
+    // serviceRefused runs for each type of the LDAP and WebCollab credentials that the secret store
+    // did not take (they are used for this run only), later, even when the caller has gone.
+    using ServiceRefused = std::function<void(Vorn::Utils::Credentials::Type type)>;
+    bool save(const ServiceRefused& serviceRefused = ServiceRefused());
     // Reads the store again: unsaved changes are gone.
     void revert();
 
@@ -128,7 +131,7 @@ private:
     int indexOf(const QString& fullName) const;
     static QString secretName(const QString& user, const QString& name);
     // Hands the record's LDAP and WebCollab data to the secret store.
-    void storeServiceCredentials(const UserCredentials& credentials);
+    void storeServiceCredentials(const UserCredentials& credentials, const ServiceRefused& refused);
     QString keyOf(const UserCredentials& credentials) const;
     void setPassword(Record& record, const QString& password);
     void onPasswordStored(const QString& key, const QString& password, const Vorn::SecretAnswer& answer);

@@ -131,6 +131,7 @@ private slots:
     void clearPinNeverReplacesANewerOne_data();
     void clearPinNeverReplacesANewerOne();
     void refusedPinIsReported();
+    void refusedServiceCredentialsAreReported();
     void noPasswordOrPinInAnyFileOrLog();
 
 private:
@@ -735,6 +736,48 @@ void TestCredentialsHandler::refusedPinIsReported()
     QTRY_VERIFY(!m_Manager->hasPendingCalls());
     QCOMPARE(answers.shown().size(), 1);
     QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
+}
+
+// Directory and web-collaboration credentials the secret store refuses are not only logged: the
+// user hears that they are used for this run only, once the store has answered.
+void TestCredentialsHandler::refusedServiceCredentialsAreReported()
+{
+    Dialogs::MessageWindowTestAnswer answers;
+    answers.press(QDialogButtonBox::Ok).press(QDialogButtonBox::Ok);
+    signIn({{181, "true"}, {182, QStringLiteral("ldap://127.0.0.1:1/dc=zarn,dc=example")}, {295, "true"}});
+    openPage();
+    m_Secrets->setRefused(true);
+    type(field(row(Credentials::LDAP), "username"), ReaderDn);
+    type(field(row(Credentials::LDAP), "password"), QStringLiteral("Dir-Pass-77"));
+    QTest::mouseClick(row(Credentials::LDAP)->saveButton(), Qt::LeftButton);
+    type(field(row(Credentials::WebCollab), "username"), QStringLiteral("x.share"));
+    type(field(row(Credentials::WebCollab), "password"), QStringLiteral("Share-Pass-5"));
+    QTest::mouseClick(row(Credentials::WebCollab)->saveButton(), Qt::LeftButton);
+    closePage(true);
+    QTRY_COMPARE(answers.shown().size(), 2);
+    QStringList titles;
+    for (const auto& shown : answers.shown()) {
+        titles << shown.title;
+        QVERIFY(shown.text.contains(QStringLiteral("not saved")));
+        QVERIFY(shown.text.contains(shown.title));
+        QVERIFY(!shown.text.contains(QStringLiteral("Dir-Pass-77"))
+            && !shown.text.contains(QStringLiteral("Share-Pass-5")));
+    }
+    titles.sort();
+    QCOMPARE(titles, (QStringList {"Corporate Directory (LDAP)", "Web Collaboration"}));
+    // They still serve this run.
+    UserCredentials record;
+    QVERIFY(m_Manager->getCredentials(Credentials::WebCollab, User, record));
+    QCOMPARE(record.getCredentials(Credentials::WebCollab).getUsername(), QStringLiteral("x.share"));
+
+    // Kept: nothing to tell.
+    m_Secrets->setRefused(false);
+    QTRY_VERIFY(answers.shown().at(1).answered);
+    openPage();
+    type(field(row(Credentials::WebCollab), "password"), QStringLiteral("Share-Pass-6"));
+    QTest::mouseClick(row(Credentials::WebCollab)->saveButton(), Qt::LeftButton);
+    closePage(true);
+    QCOMPARE(answers.shown().size(), 2);
 }
 
 void TestCredentialsHandler::noPasswordOrPinInAnyFileOrLog()
