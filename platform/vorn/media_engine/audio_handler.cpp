@@ -31,6 +31,13 @@ AudioHandler* AudioHandler::instance()
     return s_Instance;
 }
 
+QByteArray AudioHandler::outputDevice() const
+{
+    if (m_RingDevice.isEmpty() || isCallUp())
+        return m_CallDevice;
+    return m_RingDevice;
+}
+
 std::unique_ptr<Sound> AudioHandler::createSound(const QString& file, Vorn::Media::SoundKind kind)
 {
     return std::make_unique<Sound>(file, kind, this);

@@ -1,5 +1,6 @@
 #include "vorn/media_engine/call_controller_base.h"
 
+#include "vorn/media_engine/audio_handler.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/media_engine/media_handler_video.h"
 #include "vorn/requests/request_channel.h"
@@ -39,9 +40,22 @@ CallControllerBase::CallControllerBase(Requests::RequestChannel* requests, QObje
         if (m_Loaded)
             readDevices();
     });
+    // Asked at each sound's start, so that it plays where the calls are at that moment.
+    if (AudioHandler* speaker = AudioHandler::instance())
+        speaker->setCallsOf(this, [this] { return isCallUp(); });
 }
 
 CallControllerBase::~CallControllerBase() = default;
+
+bool CallControllerBase::isCallUp() const
+{
+    for (const QPointer<CallBasePtr>& call : m_Calls) {
+        const int state = call ? call->getCallState() : CallBasePtr::NoCall;
+        if (state != CallBasePtr::NoCall && state != CallBasePtr::Incoming && state != CallBasePtr::IncomingVideo)
+            return true;
+    }
+    return false;
+}
 
 QList<Call> CallControllerBase::getCalls() const
 {

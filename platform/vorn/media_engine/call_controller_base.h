@@ -55,6 +55,9 @@ public:
     // Placing a call while another is up asks the user (confirmCall) before the call exists
     // (call null) and holds the one under way when the user agrees; false when refused.
     bool mayPlace(CallBasePtr* call = nullptr);
+    // Whether a call is up: placed, in progress or held; one that only rings at the user's is not.
+    // The sounds then play on the calls' device (the engine's speaker, AudioHandler, asks).
+    bool isCallUp() const;
     // The other call that is up (connected) besides that one; null for none.
     CallBasePtr* otherActiveCall(const CallBasePtr* call) const;
     // Checks the devices read (if any) before a call carries audio; reports what is missing.

@@ -46,7 +46,7 @@ void IMediaHandlerAudio::setRecordingDirectory(const QString& directory)
 void IMediaHandlerAudio::setOutputDevice(const QByteArray& device)
 {
     if (AudioHandler* speaker = AudioHandler::instance())
-        speaker->setOutputDevice(device);
+        speaker->setCallDevice(device);
     if (device == m_OutputDevice)
         return;
     m_OutputDevice = device;
@@ -56,7 +56,7 @@ void IMediaHandlerAudio::setOutputDevice(const QByteArray& device)
 void IMediaHandlerAudio::setRingDevice(const QByteArray& device)
 {
     if (AudioHandler* speaker = AudioHandler::instance())
-        speaker->setOutputDevice(device.isEmpty() ? m_OutputDevice : device);
+        speaker->setRingDevice(device);
     if (device == m_RingDevice)
         return;
     m_RingDevice = device;

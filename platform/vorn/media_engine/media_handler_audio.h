@@ -37,12 +37,12 @@ public:
     void setAutomaticGainControl(bool on);
     void setRecordingDirectory(const QString& directory);
 
-    // The output device calls and sounds play on; empty is the system's default. Setting it also
-    // moves the engine's sounds (AudioHandler) there.
+    // The output device calls play on, and the sounds while a call is up (AudioHandler); empty is
+    // the system's default.
     QByteArray outputDevice() const { return m_OutputDevice; }
     void setOutputDevice(const QByteArray& device);
-    // The device the engine's sounds (ring signals, alerts) play on; empty plays them where calls
-    // play. Setting it moves the sounds there; a later setOutputDevice moves them again.
+    // The device the engine's sounds (ring signals, alerts) play on while no call is up; empty plays
+    // them where calls play.
     QByteArray ringDevice() const { return m_RingDevice; }
     void setRingDevice(const QByteArray& device);
 

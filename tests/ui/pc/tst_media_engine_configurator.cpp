@@ -11,9 +11,12 @@
 #include "support/test_audio.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/media_engine/audio_handler.h"
+#include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/media_engine/media_handler_video.h"
+#include "vorn/media_engine/sound.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/calls_domain.h"
@@ -85,6 +88,7 @@ private slots:
     void chosenOutputDeviceReachesServiceAndSounds();
     void storedAudioDevicesApplyAtStartAndAfterEverySave();
     void ringPreviewThenOkReturnsToTheStoredDevices();
+    void soundsRingOnTheRingingDeviceOnlyWithoutACall();
     void profileLevelsOfACamera_data();
     void profileLevelsOfACamera();
     void captureResolutionOfALevel_data();
@@ -500,6 +504,67 @@ void TestMediaEngineConfigurator::ringPreviewThenOkReturnsToTheStoredDevices()
     // service holds, not for another answer.
     QTRY_COMPARE(m_Sim.service->calls().mediaSettings(User).value(QStringLiteral("audioOutput")).toString(),
         QStringLiteral("usb-out"));
+}
+
+// With a headset for calls and the speakers for ringing: a ring while no call is up (one ringing in
+// among them) plays on the ringing device; once a call is up, placed or answered, every sound (the
+// ring-back, a second call's ring) plays where the call does, and the ringing device rings again
+// when the calls have ended.
+void TestMediaEngineConfigurator::soundsRingOnTheRingingDeviceOnlyWithoutACall()
+{
+    TestAudio sounds;
+    QVERIFY(sounds.registered);
+    m_Machine.audioOutputs = {Device {"spk", QStringLiteral("Speaker")}, Device {"headset", QStringLiteral("Headset")}};
+    Vorn::Settings(Vorn::Settings::User)
+        .setValue(QStringLiteral("settings/audio/duringacalldevice"), QByteArray("headset"));
+    Vorn::Settings(Vorn::Settings::User)
+        .setValue(QStringLiteral("settings/audio/withoutacalldevice"), QByteArray("spk"));
+    signInWithDevices();
+    createConfigurator();
+    QCOMPARE(audio()->outputDevice(), QByteArray("headset"));
+    QCOMPARE(audio()->ringDevice(), QByteArray("spk"));
+    std::unique_ptr<Vorn::MediaEngine::Sound> ring
+        = sounds.handler.createSound(QStringLiteral(":/sounds/ring_standard.wav"), Vorn::Media::SoundKind::RingSignal);
+    const auto playedOn = [&] {
+        ring->stop();
+        return ring->play(false) ? sounds.device.plays.last().device : QByteArray("(not played)");
+    };
+    QCOMPARE(playedOn(), QByteArray("spk"));
+
+    // The user's own call rings at the other party: its ring-back is the call's.
+    m_Sim.session->getRequestChannel()->send(Vorn::Backend::Request::StartCall,
+        {{QStringLiteral("addresses"), QStringList {QStringLiteral("+49 30 9")}},
+            {QStringLiteral("media"), QStringLiteral("audio")}},
+        engine(), nullptr, nullptr);
+    QTRY_COMPARE(engine()->getCalls().size(), 1);
+    QCOMPARE(engine()->getCalls().first()->getCallState(), int(Vorn::MediaEngine::CallBasePtr::Calling));
+    QCOMPARE(playedOn(), QByteArray("headset"));
+    QVERIFY(m_Sim.service->calls().endCall(User, m_Sim.service->calls().calls(User).first().session));
+    QTRY_VERIFY(engine()->getCalls().isEmpty());
+    QCOMPARE(playedOn(), QByteArray("spk"));
+
+    // A call rings in: still the ringing device.
+    const int first = m_Sim.service->calls().ringIn(User, QStringLiteral("+49 30 1"));
+    QVERIFY(first);
+    QTRY_COMPARE(engine()->getCalls().size(), 1);
+    QCOMPARE(playedOn(), QByteArray("spk"));
+    // Answered: the call's device, also for a second call ringing in meanwhile.
+    engine()->getCalls().first()->accept();
+    QTRY_COMPARE(engine()->getCalls().first()->getCallState(), int(Vorn::MediaEngine::CallBasePtr::Connected));
+    QCOMPARE(playedOn(), QByteArray("headset"));
+    QVERIFY(m_Sim.service->calls().ringIn(User, QStringLiteral("+49 30 2")));
+    QTRY_COMPARE(engine()->getCalls().size(), 2);
+    QCOMPARE(playedOn(), QByteArray("headset"));
+    // Held, the call is still up.
+    engine()->getCalls().first()->hold();
+    QTRY_VERIFY(engine()->getCalls().first()->getCallState() != int(Vorn::MediaEngine::CallBasePtr::Connected));
+    QCOMPARE(playedOn(), QByteArray("headset"));
+
+    // Every call over: the ringing device again.
+    for (const Vorn::Backend::CallRecord& call : m_Sim.service->calls().calls(User))
+        QVERIFY(m_Sim.service->calls().endCall(User, call.session));
+    QTRY_VERIFY(engine()->getCalls().isEmpty());
+    QCOMPARE(playedOn(), QByteArray("spk"));
 }
 
 // A camera offers the levels whose sizes it lists.

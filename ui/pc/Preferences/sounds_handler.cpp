@@ -260,11 +260,13 @@ void SoundsHandler::switchOutputForPreview()
         m_OutputBeforePreview = m_Audio->outputDevice();
         m_RingBeforePreview = m_Audio->ringDevice();
     }
-    // "Use Output Device" rings where calls play.
+    // "Use Output Device" rings where calls play. The preview rings on the output device, so the
+    // ringing device gives way to it until the window saves or cancels.
     QByteArray device = m_Form->ringDeviceSelect->currentData(Qt::UserRole).toByteArray();
     if (device.isEmpty())
         device = m_Form->playbackSelect->currentData(Qt::UserRole).toByteArray();
     m_Audio->setOutputDevice(device);
+    m_Audio->setRingDevice(QByteArray());
 }
 
 void SoundsHandler::saveSettings()
