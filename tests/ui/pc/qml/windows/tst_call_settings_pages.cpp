@@ -2,6 +2,7 @@
 // each shows once the server's values are in, what an edit stores on the server, and how a refused
 // fetch or change is reported and undone.
 #include "libqml/utils/style.h"
+#include "support/marking_translator.h"
 #include "support/model_tester.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
@@ -66,10 +67,12 @@ const QByteArray kLocations = SimFixtures::json(
 
 } // namespace
 
-// What the pages ask of their window: the remote office's number attribute.
+// What the pages ask of their window: the remote office's number attribute, and the text whose
+// change makes the texts follow a change of language.
 class SettingsWindowStub : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString languageChangeProperty READ languageChangeProperty NOTIFY languageChanged)
 
 public:
     QString attribute;
@@ -80,6 +83,10 @@ public:
         ++asked;
         return attribute;
     }
+    QString languageChangeProperty() const { return QString(); }
+
+signals:
+    void languageChanged();
 };
 
 class TestCallSettingsPages : public QObject
@@ -108,6 +115,8 @@ private slots:
     void cancelledEditChangesNothing();
     void refusedForwardingChangeRollsBack();
     void remoteOfficeShowsItsNumberAsTextAndSaves();
+    void textsFollowALanguageChange_data();
+    void textsFollowALanguageChange();
 
     void anywhereShowsLocationsAndAlertAll();
     void anywhereSwitchesReachTheServer_data();
@@ -197,7 +206,7 @@ bool TestCallSettingsPages::load(const QString& page, bool withServices)
                          "  %1\n"
                          "    objectName: \"page\"; anchors.fill: parent\n"
                          "    ssController: ssCtrl; anywhereController: anywhereCtrl; ringController: ringCtrl\n"
-                         "    settingsWindow: testWindow; helper: qmlHelper\n"
+                         "    settingsWindow: testWindow; languageWindow: testWindow; helper: qmlHelper\n"
                          "  }\n"
                          "}\n")
               .arg(element);
@@ -637,6 +646,55 @@ void TestCallSettingsPages::remoteOfficeShowsItsNumberAsTextAndSaves()
     QCOMPARE(stored(SupplementaryService::RemoteOffice)->attributes.value("remoteOfficeNumber").toString(),
         QStringLiteral("+49 40 7"));
     QTRY_COMPARE(text(item, "stateText"), QStringLiteral("Disabled "));
+}
+
+void TestCallSettingsPages::textsFollowALanguageChange_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("remote office") << RemoteOfficePage << "remoteOffice";
+    QTest::newRow("forwarding") << ForwardingPage << "forwardAlways";
+}
+
+// The service's state, its editor and a refusal the page shows take the new language at once.
+void TestCallSettingsPages::textsFollowALanguageChange()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, owner);
+    signIn(kServices);
+    QVERIFY(load(page));
+    QTRY_VERIFY(text(owner, "stateText").startsWith(QLatin1String("Enabled to ")));
+    clickIn(owner, "editButton");
+    QVERIFY(visible(owner, "editForm"));
+    // A change the server refuses: the page says so.
+    m_Sim.service->failNext(Request::ChangeCallService, RequestError(RequestError::Refused, QStringLiteral("Busy")));
+    typeIn(owner, "numberField", QStringLiteral("+49 40 7"));
+    clickIn(owner, "saveButton");
+    QTRY_COMPARE(text(owner, "errorText"), QStringLiteral("Service update error: Busy"));
+    // The server's values are read again; the editor opens on them.
+    QTRY_VERIFY(in(owner, "editButton")->isEnabled());
+    QTRY_VERIFY(text(owner, "stateText").startsWith(QLatin1String("Enabled to ")));
+    clickIn(owner, "editButton");
+    QVERIFY(visible(owner, "editForm"));
+
+    MarkingTranslator item("ServiceItemForwarding");
+    MarkingTranslator errors("service_texts");
+    QCoreApplication::installTranslator(&item);
+    QCoreApplication::installTranslator(&errors);
+    emit m_Window.languageChanged();
+    QTRY_VERIFY2(
+        text(owner, "stateText").startsWith(QLatin1String("<Enabled ><to >")), qPrintable(text(owner, "stateText")));
+    const auto buttonText = [this, &owner](const QString& name) {
+        QObject* label = in(owner, name)->property("label").value<QObject*>();
+        return label ? label->property("text").toString() : QString();
+    };
+    QCOMPARE(buttonText(QStringLiteral("editButton")), QStringLiteral("<Edit>"));
+    QCOMPARE(in(owner, "enableBox")->property("label").toString(), QStringLiteral("<Enable service>"));
+    QCOMPARE(buttonText(QStringLiteral("saveButton")), QStringLiteral("<Save>"));
+    QCOMPARE(buttonText(QStringLiteral("cancelButton")), QStringLiteral("<Cancel>"));
+    QCOMPARE(text(owner, "errorText"), QStringLiteral("<Service update error>: Busy"));
+    QCoreApplication::removeTranslator(&errors);
+    QCoreApplication::removeTranslator(&item);
 }
 
 void TestCallSettingsPages::anywhereShowsLocationsAndAlertAll()

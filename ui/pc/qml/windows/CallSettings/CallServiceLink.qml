@@ -8,6 +8,8 @@ Item {
     id: link
 
     property var ssController: null
+    // The window whose language-change text the error texts add, so that they follow a change of language.
+    property QtObject languageWindow: null
     property string serviceName
     // The attribute that holds the service's number; empty for a service without one.
     property string numberAttribute
@@ -17,7 +19,12 @@ Item {
     readonly property bool fetched: exists && service.fetched
     readonly property int serviceState: exists ? service.state : 0
     property string number
-    property string errorText
+    // The last refusal: what it refused (0 none, 1 a fetch, 2 a change) and the server's text.
+    property int refusal: 0
+    property string refusalText
+    readonly property string errorText: refusal === 0 ? ""
+        : (refusal === 1 ? ServiceTexts.fetchError(refusalText) : ServiceTexts.updateError(refusalText))
+          + (languageWindow ? languageWindow.languageChangeProperty : "")
     // Shown since activate(): a service found later (the list arrives) is fetched then.
     property bool shown: false
 
@@ -37,7 +44,7 @@ Item {
     }
 
     function activate() {
-        errorText = ""
+        refusal = 0
         shown = true
         find()
     }
@@ -46,7 +53,7 @@ Item {
     function change(state, newNumber) {
         if (!exists)
             return
-        errorText = ""
+        refusal = 0
         service.setState(state)
         if (numberAttribute !== "")
             service.setAttribute(numberAttribute, newNumber)
@@ -76,10 +83,12 @@ Item {
             link.refresh()
         }
         function onFetchError(text) {
-            link.errorText = ServiceTexts.fetchError(text)
+            link.refusalText = text
+            link.refusal = 1
         }
         function onUpdateError(text) {
-            link.errorText = ServiceTexts.updateError(text)
+            link.refusalText = text
+            link.refusal = 2
             // The platform restored the server's last values; read them afresh.
             link.service.fetch()
         }

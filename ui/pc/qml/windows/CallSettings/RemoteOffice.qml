@@ -26,6 +26,7 @@ Item {
             id: remoteOffice
             objectName: "remoteOffice"
             width: parent.width
+            languageWindow: page.languageWindow
             ssController: page.ssController
             helper: page.helper
             serviceName: "Remote Office"

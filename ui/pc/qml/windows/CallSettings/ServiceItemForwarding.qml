@@ -53,6 +53,7 @@ Item {
 
     CallServiceLink {
         id: link
+        languageWindow: item.languageWindow
         ssController: item.ssController
         serviceName: item.serviceName
         numberAttribute: item.numberAttribute

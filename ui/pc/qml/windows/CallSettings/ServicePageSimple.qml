@@ -23,6 +23,7 @@ Item {
 
     CallServiceLink {
         id: link
+        languageWindow: page.languageWindow
         ssController: page.ssController
         serviceName: page.serviceName
         onRefreshed: stateBox.checked = link.serviceState === 1
