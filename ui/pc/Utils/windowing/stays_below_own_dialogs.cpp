@@ -16,6 +16,7 @@ namespace OwnDialogs {
 namespace {
 
 const char* const DialogProperty = "zarnOwnDialog";
+const char* const WorkWindowProperty = "zarnWorkWindow";
 
 } // namespace
 
@@ -30,6 +31,31 @@ bool isDialog(const QWidget* window)
     return window && window->isWindow()
         && (qobject_cast<const QDialog*>(window) || qobject_cast<const Widgets::Window*>(window)
             || window->property(DialogProperty).toBool());
+}
+
+void markAsWorkWindow(QWidget* window)
+{
+    if (window)
+        window->setProperty(WorkWindowProperty, true);
+}
+
+bool isWorkWindow(const QWidget* window)
+{
+    return window && window->isWindow() && window->property(WorkWindowProperty).toBool();
+}
+
+QList<QWidget*> overlapping(const QWidget* window)
+{
+    QList<QWidget*> found;
+    if (!window || !window->isVisible())
+        return found;
+    const QRect frame = window->frameGeometry();
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* other : windows) {
+        if (other != window && other->isVisible() && isWorkWindow(other) && other->frameGeometry().intersects(frame))
+            found.append(other);
+    }
+    return found;
 }
 
 QList<QWidget*> shown(const QWidget* except)
@@ -60,12 +86,12 @@ void StaysBelowOwnDialogs::setOnTop(bool onTop)
 
 bool StaysBelowOwnDialogs::dialogShown() const
 {
-    return !OwnDialogs::shown(m_Window).isEmpty();
+    return !OwnDialogs::shown(m_Window).isEmpty() || !OwnDialogs::overlapping(m_Window).isEmpty();
 }
 
 void StaysBelowOwnDialogs::raiseDialogs() const
 {
-    const QList<QWidget*> dialogs = OwnDialogs::shown(m_Window);
+    const QList<QWidget*> dialogs = OwnDialogs::shown(m_Window) + OwnDialogs::overlapping(m_Window);
     for (QWidget* dialog : dialogs)
         dialog->raise();
 }
@@ -73,10 +99,15 @@ void StaysBelowOwnDialogs::raiseDialogs() const
 bool StaysBelowOwnDialogs::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::Hide) && !m_Scheduled && watched != m_Window) {
+    const bool shownOrHidden = type == QEvent::Show || type == QEvent::Hide;
+    const bool placed = type == QEvent::Move || type == QEvent::Resize;
+    if ((shownOrHidden || placed) && !m_Scheduled) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Once the event is done: a dialog deleted while hidden is gone from the list by then.
-        if (widget && OwnDialogs::isDialog(widget)) {
+        const bool counts = widget
+            && ((widget == m_Window && placed) || (shownOrHidden && OwnDialogs::isDialog(widget))
+                || OwnDialogs::isWorkWindow(widget));
+        if (counts) {
             m_Scheduled = true;
             QTimer::singleShot(0, this, [this] {
                 m_Scheduled = false;

@@ -9,19 +9,26 @@ class QWidget;
 namespace Utils {
 
 // The program's own dialogs: Qt's dialogs (the file dialog among them), the widget windows
-// (preferences, message boxes, questions) and the windows that call themselves one.
+// (preferences, message boxes, questions) and the windows that call themselves one (the QML
+// dialogs). Besides them, the windows the user works in (the communications windows) mark
+// themselves so that a window on top does not cover them.
 namespace OwnDialogs {
 
 void markAsDialog(QWidget* window);
 bool isDialog(const QWidget* window);
-// The visible ones, besides except.
+void markAsWorkWindow(QWidget* window);
+bool isWorkWindow(const QWidget* window);
+// The visible dialogs, besides except.
 QList<QWidget*> shown(const QWidget* except);
+// The visible work windows whose frame overlaps the window's.
+QList<QWidget*> overlapping(const QWidget* window);
 
 } // namespace OwnDialogs
 
-// Keeps a window that stays on top of other programs' windows below the program's own dialogs:
-// while one of them shows, the window is an ordinary one, and it stays on top again once they
-// have all gone. A child of the window.
+// Keeps a window that stays on top of other programs' windows below the program's own windows:
+// while one of the program's dialogs shows, or one of its work windows overlaps it, the window is
+// an ordinary one, and it stays on top again once they have gone or moved away. A child of the
+// window.
 class StaysBelowOwnDialogs : public QObject
 {
     Q_OBJECT
@@ -31,6 +38,7 @@ public:
     // The user's choice; applied at once.
     void setOnTop(bool onTop);
     bool onTop() const { return m_OnTop; }
+    // A dialog shows, or a work window overlaps the window.
     bool dialogShown() const;
     // Brings the dialogs shown back above the window, after it was raised.
     void raiseDialogs() const;

@@ -1,6 +1,7 @@
 #include "libqml/components/about.h"
 
 #include "Utils/windowing/escape_closer.h"
+#include "Utils/windowing/stays_below_own_dialogs.h"
 #include "Utils/windowing/window_manager.h"
 #include "libqml/components/credits.h"
 
@@ -25,6 +26,7 @@ About::About(bool alwaysOnTop, QWidget* parent)
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
     Utils::closeOnEscape(this);
+    Utils::OwnDialogs::markAsDialog(this);
     Utils::WindowManager::centerWindow(this);
 }
 

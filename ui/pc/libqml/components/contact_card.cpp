@@ -7,6 +7,7 @@
 #include "Providers/factory.h"
 #include "Utils/presence/presence_helper.h"
 #include "Utils/text/string_helper.h"
+#include "Utils/windowing/stays_below_own_dialogs.h"
 #include "Utils/windowing/window_manager.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
@@ -57,6 +58,7 @@ ContactCard::ContactCard(bool conference, Vorn::Utils::SharedPointer<Vorn::Conta
     , m_Config(config)
     , m_Factory(factory)
 {
+    Utils::OwnDialogs::markAsDialog(this);
     m_AcceptedActions = {Action::Chat, Action::Call, Action::CallFromPhone, Action::VideoCall};
     const bool writable = m_Contacts && !m_Contacts->isReadOnlyMode() && searchController;
     m_Contact = chooseContact(contact);

@@ -1,6 +1,7 @@
 #include "libqml/components/presence_request_dialog.h"
 
 #include "Utils/windowing/quiet_show.h"
+#include "Utils/windowing/stays_below_own_dialogs.h"
 #include "vorn/configuration/config.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contact_synchronizer.h"
@@ -33,6 +34,7 @@ PresenceRequestDialog::PresenceRequestDialog(Vorn::Sessions::SessionManagerBase*
     // The dialog lives for the session and only hides when closed.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(tr("Presence Request"));
+    Utils::OwnDialogs::markAsDialog(this);
     if (contacts)
         m_Model = contacts->getModel(Vorn::Contacts::PresenceRequests::ModelKind);
     if (m_Model) {

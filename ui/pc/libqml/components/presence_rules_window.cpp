@@ -4,6 +4,7 @@
 #include "Utils/presence/presence_helper.h"
 #include "Utils/presence/presence_rules_ui_helper.h"
 #include "Utils/windowing/escape_closer.h"
+#include "Utils/windowing/stays_below_own_dialogs.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/services/presence_rules_data.h"
@@ -64,6 +65,7 @@ PresenceRulesWindow::PresenceRulesWindow(PresenceRulesHandler* handler, Provider
 
     ZU_CONNECT(m_CancelButton, &QPushButton::clicked, this, &QWidget::close);
     Utils::closeOnEscape(this);
+    Utils::OwnDialogs::markAsDialog(this);
     if (handler) {
         ZU_CONNECT(m_SaveButton, &QPushButton::clicked, handler, &PresenceRulesHandler::setPresenceRules);
         ZU_CONNECT(handler, &PresenceRulesHandler::transactionStateChanged, this,

@@ -6,9 +6,13 @@
 #include "Utils/alerts/blf_call_alert_handler.h"
 #include "Utils/sounds/sounds_player.h"
 #include "Utils/windowing/stays_below_own_dialogs.h"
+#include "libqml/components/about.h"
 #include "libqml/components/blf_window.h"
+#include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
+#include "libqml/components/contact_card.h"
+#include "libqml/components/presence_rules_window.h"
 #include "libqml/components/team_telephony_close_dialog.h"
 #include "libqml/utils/style.h"
 #include "support/qml_scene.h"
@@ -20,7 +24,10 @@
 #include "support/test_audio.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/models/selection_handler.h"
+#include "vorn/requests/request_channel.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -78,6 +85,9 @@ private slots:
     void ownRingerSilencesTheAlert();
     void ringingLineLeavesTheFocusAlone();
     void staysBelowTheProgramsDialogs();
+    void staysBelowTheProgramsQmlDialogs_data();
+    void staysBelowTheProgramsQmlDialogs();
+    void stepsDownWhereItWouldCoverAChatWindow();
     void closeAsksFirst();
     void windowGrowsWithTheList();
 
@@ -334,6 +344,77 @@ void TestBlfWindow::staysBelowTheProgramsDialogs()
     Vorn::writeSetting(SettingsCatalogue::TeamTelephonyAlwaysOnTop, false);
     m_Window->applySettings();
     QVERIFY(!onTop());
+}
+
+void TestBlfWindow::staysBelowTheProgramsQmlDialogs_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("About") << 0;
+    QTest::newRow("presence rules") << 1;
+    QTest::newRow("contact card") << 2;
+}
+
+// The program's QML dialogs count as its dialogs: Team Telephony does not cover them.
+void TestBlfWindow::staysBelowTheProgramsQmlDialogs()
+{
+    QFETCH(int, dialog);
+    Vorn::writeSetting(SettingsCatalogue::BringTeamTelephonyToFront, true);
+    open();
+    const auto onTop = [this] { return m_Window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    QVERIFY(onTop());
+    std::unique_ptr<QWidget> shown;
+    if (dialog == 0) {
+        shown = std::make_unique<QML::About>(false);
+    } else if (dialog == 1) {
+        shown = std::make_unique<QML::PresenceRulesWindow>(nullptr, m_Factory.get());
+    } else {
+        auto card = std::make_unique<QML::ContactCard>(false, m_Sim.session->contactsManager(), nullptr,
+            m_Sim.session->getConfig(), m_Factory.get(), nullptr, false);
+        card->activate();
+        shown = std::move(card);
+    }
+    shown->show();
+    QTRY_VERIFY(!onTop());
+    shown->hide();
+    QTRY_VERIFY(onTop());
+}
+
+// A chat window the user works in is not covered: where Team Telephony would lie over it, it is an
+// ordinary window; moved apart, it is on top again.
+void TestBlfWindow::stepsDownWhereItWouldCoverAChatWindow()
+{
+    Vorn::writeSetting(SettingsCatalogue::BringTeamTelephonyToFront, true);
+    open();
+    const auto onTop = [this] { return m_Window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    QVERIFY(onTop());
+    auto* sessions = m_Sim.session->getCommsSessionController();
+    qRegisterMetaType<Vorn::Controllers::CommunicationSession*>();
+    QSignalSpy ready(sessions, &Vorn::Controllers::CommsSessionController::sessionReady);
+    sessions->getRequestChannel()->send(Request::StartChat,
+        {{QStringLiteral("addresses"), QStringList {QStringLiteral("ada@example.net")}}}, sessions, nullptr, nullptr);
+    QVERIFY(ready.wait());
+    auto* session = ready.last().first().value<Vorn::Controllers::CommunicationSession*>();
+    // The window as the program makes it for the chat.
+    m_WindowManager->createCommsWindow(session);
+    QPointer<QML::CommunicationsWindow> chat = m_WindowManager->getCommsWindow(session);
+    QVERIFY(chat);
+    const QRect beside = m_Window->frameGeometry().translated(m_Window->frameGeometry().width() + 50, 0);
+    chat->setGeometry(QRect(beside.topLeft(), QSize(400, 300)));
+    chat->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chat.data()));
+    QCoreApplication::processEvents();
+    QVERIFY(onTop());
+
+    // The chat window moves under Team Telephony.
+    chat->move(m_Window->frameGeometry().topLeft());
+    QTRY_VERIFY(!onTop());
+    chat->move(beside.topLeft());
+    QTRY_VERIFY(onTop());
+    // Team Telephony moves onto it.
+    m_Window->move(chat->frameGeometry().topLeft() + QPoint(20, 20));
+    QTRY_VERIFY(!onTop());
+    chat->hide();
+    QTRY_VERIFY(onTop());
 }
 
 void TestBlfWindow::closeAsksFirst()

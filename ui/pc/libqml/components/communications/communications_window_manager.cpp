@@ -5,6 +5,7 @@
 #include "Utils/comms/comms_popup_stack.h"
 #include "Utils/settings/preferences_watcher.h"
 #include "Utils/windowing/quiet_show.h"
+#include "Utils/windowing/stays_below_own_dialogs.h"
 #include "Widgets/Notifications/notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/participant_menu_actions.h"
@@ -200,6 +201,8 @@ void CommunicationsWindowManager::createCommsWindow(CommunicationSession* sessio
         return;
     auto* window = new QML::CommunicationsWindow(
         m_Session, session, m_Factory, m_Factory && m_Factory->isAlwaysOnTop(), nullptr);
+    // The user types and reads there: a window kept on top (Team Telephony) steps down where it would cover it.
+    Utils::OwnDialogs::markAsWorkWindow(window);
     if (Actions::ParticipantMenuActions* participants = window->participantActions())
         participants->setMenuActionProvider(m_MenuActionProvider);
     wireWindow(window);
