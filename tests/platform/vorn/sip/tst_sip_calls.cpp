@@ -2,7 +2,10 @@
 #include "vorn/backend/log_redaction.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QScopeGuard>
+
+#include <linphone/core.h>
 
 // Audio calls of a user signed in through the SIP back end, with a liblinphone agent as the other
 // party: placed and taken, turned down in each way, held from either side, muted, with tones.
@@ -13,6 +16,8 @@ private slots:
     void placedCallConnects();
     void callRingingInIsAnswered();
     void callRingingInIsDeclined();
+    void unansweredCallEndsMissedAfterTheRingTime();
+    void signOutEndsACallRingingIn();
     void placedCallNotTaken_data();
     void placedCallNotTaken();
     void holdFromEitherSide();
@@ -98,6 +103,53 @@ void TestSipCalls::callRingingInIsDeclined()
     QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
     // Only a call the user placed reports why it was not taken.
     QCOMPARE(m_Failed->size(), 0);
+}
+
+// A call nobody answers rings for the library's ring time (here its incoming timeout set to two
+// seconds), is then turned down, and is a missed call in the history.
+void TestSipCalls::unansweredCallEndsMissedAfterTheRingTime()
+{
+    signAliceOut();
+    Vorn::Sip::Service::Options options = m_Service->options();
+    options.core.beforeStart = [](LinphoneCore* core) { linphone_core_set_inc_timeout(core, 2); };
+    m_Service->setOptions(options);
+    signAliceIn();
+    QVERIFY(m_Bob->call(m_Server.addressOf(Alice)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Changed->size(), 1, Timeout);
+    const CallRecord ringing = m_Changed->first().first().value<CallRecord>();
+    QCOMPARE(ringing.state, int(Incoming));
+    QElapsedTimer rang;
+    rang.start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_Ended->size(), 1, Timeout);
+    QVERIFY2(rang.elapsed() >= 1500, qPrintable(QString::number(rang.elapsed())));
+    QCOMPARE(m_Ended->first().first().toInt(), ringing.session);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callStates().contains(SipPeer::CallState::Released), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_Logged->size(), 1, Timeout);
+    const Vorn::History::Record entry = m_Logged->first().first().value<Vorn::History::Record>();
+    QVERIFY(entry.incoming);
+    QVERIFY(entry.missed);
+    QVERIFY(entry.unread);
+    QCOMPARE(m_Failed->size(), 0);
+}
+
+// Signing out turns down a call still ringing in; the connection tells its end and its entry, a
+// missed call, before it is signed out.
+void TestSipCalls::signOutEndsACallRingingIn()
+{
+    QVERIFY(m_Bob->call(m_Server.addressOf(Alice)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Changed->size(), 1, Timeout);
+    int endedAtSignOut = -1;
+    int loggedAtSignOut = -1;
+    QObject::connect(m_Alice->connection.get(), &Connection::signedOut, m_Alice->connection.get(), [&] {
+        endedAtSignOut = m_Ended->size();
+        loggedAtSignOut = m_Logged->size();
+    });
+    m_Alice->connection->signOut();
+    QTRY_VERIFY_WITH_TIMEOUT(endedAtSignOut >= 0, Timeout);
+    QCOMPARE(endedAtSignOut, 1);
+    QCOMPARE(loggedAtSignOut, 1);
+    QVERIFY(m_Logged->first().first().value<Vorn::History::Record>().missed);
+    QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callStates().contains(SipPeer::CallState::Released), Timeout);
 }
 
 void TestSipCalls::placedCallNotTaken_data()
