@@ -4,8 +4,8 @@
 Each run starts the installed program under a private Xvfb (Mesa software GL) with a fresh home and
 its own session bus, and records:
   - login:   the time until the login window is mapped, and the memory SETTLE seconds later;
-  - signin:  the user signs in to the demo (typed into the login window); the time from the click on
-             Sign In to the main window mapped, and the memory SETTLE seconds later;
+  - signin:  the user signs in to the demo (typed into the login window, Return in the password field);
+             the time from the Return to the main window mapped, and the memory SETTLE seconds later;
   - call:    ten seconds after sign-in, the user dials a number in the main window's search field and presses Return; the time
              to the call window mapped, and the memory SETTLE seconds later.
 Memory is the program's process tree: RSS, PSS, anonymous memory and threads. Prints one line per
@@ -37,7 +37,6 @@ CALL_WINDOW = "Front Desk"
 LOGIN_URL_FIELD = (140, 121)
 LOGIN_USER_FIELD = (120, 168)
 LOGIN_PASSWORD_FIELD = (120, 198)
-SIGN_IN_BUTTON = (141, 325)
 SEARCH_FIELD = (146, 38)
 # The demo asks the user about presence requests 6 s and 9 s after sign-in; a window that opens while
 # the number is typed takes the keyboard, so the number is dialled after them.
@@ -165,74 +164,89 @@ def settle_and_sample(program, since, settle, mappings_path):
     return memory(program.pid)
 
 
-def run_once(display, executable, settle, log_path, mappings_dir):
-    home = tempfile.mkdtemp(prefix="bench-start-memory-")
-    runtime = os.path.join(home, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DBUS_", "QT_", "QML", "KDE"))}
-    env.update(HOME=home, DISPLAY=display.name, XDG_RUNTIME_DIR=runtime, LIBGL_ALWAYS_SOFTWARE="1",
-               LANG="C.UTF-8", LC_ALL="C.UTF-8")
-    if os.geteuid() == 0:
-        # The web engine's sandbox refuses to start as root; a page opened by mistake would end the run.
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                         env=env, capture_output=True, text=True, cwd=home, check=True)
-    bus_address, bus_pid = bus.stdout.split()[:2]
-    env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
-    result = {}
-    program = None
+class Program:
+    """The installed program started as a user meets it: a fresh home, its own session bus."""
 
-    def sample(phase, since):
-        path = os.path.join(mappings_dir, f"{phase}.txt") if mappings_dir else None
-        return settle_and_sample(program, since, settle, path)
+    def __init__(self, display, executable, log_path):
+        self.home = tempfile.mkdtemp(prefix="bench-zarn-")
+        runtime = os.path.join(self.home, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DBUS_", "QT_", "QML", "KDE"))}
+        env.update(HOME=self.home, DISPLAY=display.name, XDG_RUNTIME_DIR=runtime, LIBGL_ALWAYS_SOFTWARE="1",
+                   LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        if os.geteuid() == 0:
+            # The web engine's sandbox refuses to start as root; a page opened by mistake would end the run.
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                             env=env, capture_output=True, text=True, cwd=self.home, check=True)
+        bus_address, bus_pid = bus.stdout.split()[:2]
+        self.bus_pid = int(bus_pid)
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
+        self.log = open(log_path, "w")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([executable], env=env, cwd=self.home, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
 
-    try:
-        with open(log_path, "w") as log:
-            started = time.monotonic()
-            program = subprocess.Popen([executable], env=env, cwd=home, stdin=subprocess.DEVNULL,
-                                       stdout=log, stderr=subprocess.STDOUT)
-            login, shown = wait_for_window(display, program, lambda w: True, "login window")
-            result["login"] = {"window_s": shown - started, **sample("login", shown)}
-            app_name = display.window_name(login)
+    def sign_in(self, display, login):
+        """Types the demo's account into the login window and signs in; the main window and the time
+        of the sign-in."""
+        app_name = display.window_name(login)
+        display.click(login, LOGIN_URL_FIELD)
+        display.type(LOGIN_URL)
+        display.click(login, LOGIN_USER_FIELD)
+        display.type(USER)
+        display.click(login, LOGIN_PASSWORD_FIELD)
+        display.type(PASSWORD)
+        # Return in the password field signs in, wherever the form puts its button.
+        clicked = time.monotonic()
+        display.xdotool("key", "Return")
+        main, shown = wait_for_window(
+            display, self.process, lambda w: w != login and display.window_name(w) == app_name, "main window")
+        return main, shown, clicked
 
-            display.click(login, LOGIN_URL_FIELD)
-            display.type(LOGIN_URL)
-            display.click(login, LOGIN_USER_FIELD)
-            display.type(USER)
-            display.click(login, LOGIN_PASSWORD_FIELD)
-            display.type(PASSWORD)
-            clicked = time.monotonic()
-            display.click(login, SIGN_IN_BUTTON)
-            main, shown = wait_for_window(
-                display, program, lambda w: w != login and display.window_name(w) == app_name, "main window")
-            result["signin"] = {"window_s": shown - clicked, **sample("signin", shown)}
-
-            delay = clicked + DIAL_AFTER_SIGN_IN_S - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-            display.click(main, SEARCH_FIELD)
-            display.type(DIAL)
-            time.sleep(0.3)
-            pressed = time.monotonic()
-            display.xdotool("key", "Return")
-            _, shown = wait_for_window(
-                display, program, lambda w: display.window_name(w) == CALL_WINDOW, "call window")
-            result["call"] = {"window_s": shown - pressed, **sample("call", shown)}
-    finally:
-        victims = process_tree(program.pid) if program else []
-        victims += process_tree(int(bus_pid))
+    def end(self):
+        victims = process_tree(self.process.pid) + process_tree(self.bus_pid)
         for p in victims:
             try:
                 os.kill(p, signal.SIGTERM)
             except ProcessLookupError:
                 pass
-        if program:
-            try:
-                program.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def run_once(display, executable, settle, log_path, mappings_dir):
+    result = {}
+    program = Program(display, executable, log_path)
+
+    def sample(phase, since):
+        path = os.path.join(mappings_dir, f"{phase}.txt") if mappings_dir else None
+        return settle_and_sample(program.process, since, settle, path)
+
+    try:
+        login, shown = wait_for_window(display, program.process, lambda w: True, "login window")
+        result["login"] = {"window_s": shown - program.started, **sample("login", shown)}
+        main, shown, clicked = program.sign_in(display, login)
+        result["signin"] = {"window_s": shown - clicked, **sample("signin", shown)}
+
+        delay = clicked + DIAL_AFTER_SIGN_IN_S - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
+        display.click(main, SEARCH_FIELD)
+        display.type(DIAL)
+        time.sleep(0.3)
+        pressed = time.monotonic()
+        display.xdotool("key", "Return")
+        _, shown = wait_for_window(
+            display, program.process, lambda w: display.window_name(w) == CALL_WINDOW, "call window")
+        result["call"] = {"window_s": shown - pressed, **sample("call", shown)}
+    finally:
+        program.end()
     return result
 
 

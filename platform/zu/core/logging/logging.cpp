@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <log4cxx/fileappender.h>
 #include <log4cxx/level.h>
@@ -38,6 +41,10 @@ struct BackEnd
     int nextObserver = 1;
     QMap<int, ApacheLogger::Observer> observers;
     QList<void (*)()> exitHooks;
+    // The loggers asked for so far, by name: log4cxx finds one by name under a lock of its own and
+    // with a string made for the look-up, while a record that goes nowhere (trace records of every
+    // window event) is to cost next to nothing. A reconfiguration keeps the loggers.
+    std::vector<std::pair<std::string, log4cxx::LoggerPtr>> loggers;
 };
 
 // Never destroyed: a thread may still write while the process exits.
@@ -48,6 +55,16 @@ BackEnd& backEnd()
 }
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+const log4cxx::LoggerPtr& loggerNamed(BackEnd& state, const char* name)
+{
+    for (const auto& known : state.loggers) {
+        if (known.first == name)
+            return known.second;
+    }
+    state.loggers.emplace_back(name, log4cxx::Logger::getLogger(name));
+    return state.loggers.back().second;
+}
 
 log4cxx::LevelPtr toLog4cxx(int level)
 {
@@ -204,7 +221,7 @@ bool ApacheLogger::isEnabledFor(int level, const char* logger)
     const Lock lock(state.lock);
     if (!state.observers.isEmpty())
         return true;
-    return state.started && log4cxx::Logger::getLogger(logger)->isEnabledFor(toLog4cxx(level));
+    return state.started && loggerNamed(state, logger)->isEnabledFor(toLog4cxx(level));
 }
 
 void ApacheLogger::write(
@@ -223,7 +240,7 @@ void ApacheLogger::write(
     }
     if (!state.started)
         return;
-    const log4cxx::LoggerPtr target = log4cxx::Logger::getLogger(logger);
+    const log4cxx::LoggerPtr target = loggerNamed(state, logger);
     const log4cxx::LevelPtr log4cxxLevel = toLog4cxx(level);
     // As a wide string: a narrow one is decoded with the locale's charset, which loses non-ASCII text under "C".
     if (target->isEnabledFor(log4cxxLevel))

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QQuickItem>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void init();
     void cleanup();
     void rowsAndStatesFromTheService();
+    void ringingRowBlinks();
     void sortOrderFollowsTheCommand();
     void pickupAllowedAndRefused_data();
     void pickupAllowedAndRefused();
@@ -180,6 +182,41 @@ void TestBlfWindow::rowsAndStatesFromTheService()
             QStringLiteral("\u2068Tomasz Nowak\u2069 (Busy)"), QStringLiteral("\u2068Grace Okafor\u2069 (Ringing)")}));
     QVERIFY(item(QStringLiteral("blfAnswerButton_%1").arg(Base + 3))->isVisible());
     QVERIFY(!item(QStringLiteral("blfAnswerButton_%1").arg(Base + 2))->isVisible());
+}
+
+// A ringing line's row blinks between the row colours, 600 ms each way, with nothing in between
+// to draw; once the line stops ringing the row takes the colour of a row at rest.
+void TestBlfWindow::ringingRowBlinks()
+{
+    open();
+    QQuickItem* ringing = nullptr;
+    QQuickItem* atRest = nullptr;
+    QTRY_VERIFY((ringing = item(QStringLiteral("blfRow_%1").arg(Base + 2)))
+        && (atRest = item(QStringLiteral("blfRow_%1").arg(Base + 1))));
+    const auto colourOf = [](QQuickItem* row) {
+        return SceneItems::named(row, QStringLiteral("blfRowBackground"))->property("color").value<QColor>();
+    };
+    const QColor rest = colourOf(atRest);
+    // Three changes of colour, every colour the row takes on the way noted.
+    QSet<QRgb> seen;
+    QRgb last = colourOf(ringing).rgba();
+    int changes = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QRgb now = colourOf(ringing).rgba();
+            seen.insert(now);
+            changes += now != last ? 1 : 0;
+            last = now;
+            return changes >= 3;
+        },
+        20000));
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(seen.contains(rest.rgba()));
+
+    QVERIFY(m_Sim.service->busyLamp().setLineState(User, 2, BlfDomain::Available));
+    QTRY_COMPARE(colourOf(ringing), rest);
+    QTest::qWait(700);
+    QCOMPARE(colourOf(ringing), rest);
 }
 
 void TestBlfWindow::sortOrderFollowsTheCommand()

@@ -106,6 +106,8 @@ private slots:
     void pressGrab();
     void copiesThroughItsActions();
     void takesNoDrops();
+    void hiddenWithItsView_data();
+    void hiddenWithItsView();
 
 private:
     QDeclarativeWebView2* web() const;
@@ -695,6 +697,31 @@ void TestWebView::takesNoDrops()
     QVERIFY(answered.wait(LoadTimeout));
     QCOMPARE(started.count(), 0);
     QVERIFY(web()->url().isEmpty());
+}
+
+void TestWebView::hiddenWithItsView_data()
+{
+    QTest::addColumn<bool>("wholeWindow");
+    QTest::newRow("window hidden") << true;
+    QTest::newRow("pane hidden in a shown window") << false;
+}
+
+// A page nobody can see is hidden to the engine, which then draws nothing and stops asking for
+// frames (a chat page of a window that is not shown kept the engine's compositor at 60 frames a
+// second); shown again, the page is visible again.
+void TestWebView::hiddenWithItsView()
+{
+    QFETCH(bool, wholeWindow);
+    QVERIFY(loadHtml(QStringLiteral("<html><body><script>"
+                                    "function tell() { document.title = document.visibilityState; }"
+                                    "document.addEventListener('visibilitychange', tell); tell();"
+                                    "</script></body></html>")));
+    QVERIFY(waitForTitle(QStringLiteral("visible")));
+    QWidget* hidden = wholeWindow ? static_cast<QWidget*>(m_Scene->window()) : m_Scene->view();
+    hidden->hide();
+    QVERIFY(waitForTitle(QStringLiteral("hidden")));
+    hidden->show();
+    QVERIFY(waitForTitle(QStringLiteral("visible")));
 }
 
 int main(int argc, char** argv)

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtWebChannel 1.15
 import QtWebEngine 1.10
 
@@ -12,6 +13,9 @@ WebEngineView {
     readonly property alias channel: channel
 
     anchors.fill: parent
+    // Hidden with the view it is drawn in (its window, or a pane the window does not show): the engine
+    // draws a page it thinks seen at every frame, also when nothing on it changes.
+    visible: Window.visibility !== Window.Hidden
     // The item's settings apply on top; plug-ins stay off there too.
     settings.pluginsEnabled: false
     webChannel: page && page.channelPublished ? channel : null

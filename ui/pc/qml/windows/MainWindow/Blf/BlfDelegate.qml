@@ -65,20 +65,20 @@ K.DropArea {
         id: background
         objectName: "blfRowBackground"
         anchors.fill: parent
-        color: blfDelegate.isSelected ? K.Style.colors.lightActiveBackground : K.Style.colors.whiteBackground
+        color: (blfDelegate.ringing ? blink.lit : blfDelegate.isSelected) ? K.Style.colors.lightActiveBackground
+                                                                          : K.Style.colors.whiteBackground
 
-        SequentialAnimation on color {
+        // A ringing line blinks, 600 ms each way: a change to draw twice in 1.2 s, where a colour
+        // animation would have the window drawn at every frame for as long as the line rings.
+        Timer {
+            id: blink
+            objectName: "blfBlink"
+            property bool lit: false
+            interval: 600
+            repeat: true
             running: blfDelegate.ringing
-            loops: Animation.Infinite
-            ColorAnimation { to: K.Style.colors.lightActiveBackground; duration: 600 }
-            ColorAnimation { to: K.Style.colors.whiteBackground; duration: 600 }
-            onRunningChanged: {
-                if (!running)
-                    background.color = Qt.binding(function() {
-                        return blfDelegate.isSelected ? K.Style.colors.lightActiveBackground
-                                                      : K.Style.colors.whiteBackground
-                    })
-            }
+            onRunningChanged: lit = running
+            onTriggered: lit = !lit
         }
     }
 
