@@ -65,6 +65,7 @@ private slots:
     void keptHistoryShowsUntilTheServiceListWins();
     void readStatesAreWrittenTogether();
     void entriesAddedLaterAreKept();
+    void entryOfAPartyWithoutContactIsKeptUnderItsAddress_data();
     void entryOfAPartyWithoutContactIsKeptUnderItsAddress();
     void withoutAnOpenDatabaseNothingIsKept();
     void storeNeverWritesIntoAnotherFile();
@@ -155,27 +156,37 @@ void TestTimelineStore::entriesAddedLaterAreKept()
     QTRY_COMPARE(kept(database), (QStringList {"h3*", "h4*", "h9"}));
 }
 
-// A call to a number the user typed has no name from the service and no stored contact: it shows
-// and is kept under the number, as its call window named it.
+void TestTimelineStore::entryOfAPartyWithoutContactIsKeptUnderItsAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("a number on the dial pad") << QStringLiteral("+49 30 5550 123");
+    QTest::newRow("an address in the search field") << QStringLiteral("sip:eve@example.org");
+    QTest::newRow("a name in the search field") << QStringLiteral("nora");
+}
+
+// A call to what the user typed (a number, an address, a name nobody has) has no name from the
+// service and no stored contact: it shows and is kept under what was dialled, as its call window
+// named it.
 void TestTimelineStore::entryOfAPartyWithoutContactIsKeptUnderItsAddress()
 {
+    QFETCH(QString, address);
     Comms database;
     QVERIFY(database.Initialize(path()));
     {
         Timeline timeline(noContacts(), &database, {});
         timeline.fetchCallLogs();
         Record typed = record("h1", Record::Call, false);
-        typed.address = QStringLiteral("+49 30 5550 123");
+        typed.address = address;
         timeline.addRecord(typed);
         Record named = record("h2", Record::Call, false);
         named.name = QStringLiteral("Zoe");
         timeline.addRecord(named);
-        QCOMPARE(timeline.entryAt(0)->getUserName(), QStringLiteral("+49 30 5550 123"));
+        QCOMPARE(timeline.entryAt(0)->getUserName(), address);
         QCOMPARE(timeline.entryAt(1)->getUserName(), QStringLiteral("Zoe"));
     }
     const QList<Record> kept = database.timelineRecords();
     QCOMPARE(kept.size(), 2);
-    QCOMPARE(kept.at(0).name, QStringLiteral("+49 30 5550 123"));
+    QCOMPARE(kept.at(0).name, address);
     QCOMPARE(kept.at(1).name, QStringLiteral("Zoe"));
 }
 
