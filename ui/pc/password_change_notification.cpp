@@ -1,5 +1,7 @@
 #include "password_change_notification.h"
 
+#include "Utils/windowing/quiet_show.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -57,7 +59,7 @@ PasswordChangeNotification::PasswordChangeNotification(
 {
     setObjectName(QStringLiteral("passwordChangeNotification"));
     setWindowFlag(Qt::Window, true);
-    setWindowModality(Qt::ApplicationModal);
+    // Not modal: it comes by itself, and would take every key from the window the user types in.
     setCanMinimize(false);
     setCanMaximize(false);
     setResizable(false);
@@ -144,7 +146,9 @@ void PasswordChangeNotification::showWithText(const QString& text, State state)
 {
     m_TextLabel->setText(text);
     setState(state);
-    showAndActivate();
+    // The service tells of the expiry while the user may be typing elsewhere: the notice comes
+    // forward, the keys stay where they go.
+    Utils::showWithoutKeyboard(this);
 }
 
 void PasswordChangeNotification::setState(State state)

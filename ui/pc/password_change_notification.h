@@ -28,9 +28,10 @@ public:
         const Vorn::Utils::Credentials::UserCredentials& credentials, int credentialType, bool alwaysOnTop);
     ~PasswordChangeNotification() override;
 
-    // The text, then the notice (one OK leads to the input form); shown and activated.
+    // The text, then the notice (one OK leads to the input form); shown forward, without taking
+    // the keyboard from the window the user types in.
     void showNotice(const QString& text);
-    // The text and the input form at once; shown and activated.
+    // The text and the input form at once; shown as the notice.
     void showInput(const QString& text);
 
     int state() const { return m_State; }

@@ -79,7 +79,7 @@ private slots:
 
     void noticeNeedsOneOkToReachTheInput();
     void inputOpensDirectly();
-    void windowIsModalAndFixed();
+    void windowIsFixedAndLeavesTheKeyboard();
     void fieldsHidePasswords();
     void typedPasswordsAreChecked_data();
     void typedPasswordsAreChecked();
@@ -142,11 +142,13 @@ void TestPasswordChangeNotification::inputOpensDirectly()
     QVERIFY(!child<QLabel>(window, "warningLabel2")->isVisible());
 }
 
-void TestPasswordChangeNotification::windowIsModalAndFixed()
+void TestPasswordChangeNotification::windowIsFixedAndLeavesTheKeyboard()
 {
     PasswordChangeNotification* window = inputForm();
     QCOMPARE(window->windowTitle(), QStringLiteral("Password change notification"));
-    QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+    // It comes by itself: neither modal nor activated, the keys stay in the window the user types in.
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(window->isWindow());
     QVERIFY(!window->parentWidget());
     QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));

@@ -1,5 +1,8 @@
 #include "Utils/windowing/quiet_show.h"
 
+#include "Widgets/Notifications/notification.h"
+#include "zu/core/logging/logging.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -16,6 +19,22 @@ void showWithoutKeyboard(QWidget* window)
         window->show();
     window->raise();
     QApplication::alert(window, 0);
+}
+
+void showWithoutKeyboard(QWidget* window, Widgets::Notifications::Notification* notice)
+{
+    showWithoutKeyboard(window);
+    if (!window || !notice)
+        return;
+    // The window is the connection's context: a notice clicked after the window went does nothing.
+    ZU_CONNECT(notice, &Widgets::Notifications::Notification::clicked, window, [window] {
+        if (window->isMinimized())
+            window->showNormal();
+        else
+            window->show();
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 } // namespace Utils

@@ -18,6 +18,8 @@ Base::Base(int timeoutMs)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A popup comes by itself: the keys stay in the window the user types in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     m_AutoCloseTimer->setSingleShot(true);
     ZU_CONNECT(m_AutoCloseTimer, &QTimer::timeout, this, &QWidget::close);

@@ -9,6 +9,7 @@ namespace Notifications {
 
 // A frameless top-level popup that closes itself after its timeout and deletes itself when closed.
 // The countdown stops while the mouse is over the popup and starts again in full when it leaves.
+// It shows without taking the keyboard from the window the user types in.
 class Base : public QWidget
 {
     Q_OBJECT

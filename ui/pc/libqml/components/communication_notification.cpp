@@ -17,6 +17,8 @@ CommunicationNotification::CommunicationNotification(
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // It comes by itself: the keys stay in the window the user types in until the user answers.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_NoSystemBackground);
     setResizeMode(QQuickWidget::SizeViewToRootObject);
     viewContext()->setContextProperty(QStringLiteral("rootWindow"), this);

@@ -19,7 +19,7 @@ namespace QML {
 
 // The desktop popup that announces an incoming call, chat, file offer or guest request of one
 // communication session. The notification stack creates, stacks and closes it; the call and chat
-// helpers wire its answers. It deletes itself when closed.
+// helpers wire its answers. It deletes itself when closed, and shows without taking the keyboard.
 class CommunicationNotification : public View
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "libqml/components/connector_notification.h"
 
+#include "Utils/windowing/quiet_show.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAbstractItemModel>
@@ -43,9 +44,12 @@ void ConnectorNotification::onModelChanged()
 {
     ZU_TRACE_SCOPE;
     const bool waiting = m_Model && m_Model->rowCount() > 0;
-    setVisible(waiting);
+    // An add-in asks while the user may be typing elsewhere: the window comes forward and flashes,
+    // the keys stay where they go.
     if (waiting)
-        showAndActivate();
+        Utils::showWithoutKeyboard(this);
+    else
+        hide();
 }
 
 } // namespace QML

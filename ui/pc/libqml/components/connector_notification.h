@@ -8,8 +8,8 @@ class QAbstractItemModel;
 
 namespace QML {
 
-// "New Add-ins": shown while add-ins wait for the user to enable or disable them, over the
-// add-ins interface's model of waiting connectors; hidden while none waits.
+// "New Add-ins": shown, without taking the keyboard, while add-ins wait for the user to enable or
+// disable them, over the add-ins interface's model of waiting connectors; hidden while none waits.
 class ConnectorNotification : public Window
 {
     Q_OBJECT

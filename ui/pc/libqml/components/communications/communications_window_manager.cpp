@@ -6,7 +6,6 @@
 #include "Utils/settings/preferences_watcher.h"
 #include "Utils/windowing/quiet_show.h"
 #include "Utils/windowing/stays_below_own_dialogs.h"
-#include "Widgets/Notifications/notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/participant_menu_actions.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
@@ -263,14 +262,10 @@ void CommunicationsWindowManager::showPlacedInBackground(
         return;
     // A call an add-in placed comes while the user may be typing elsewhere: its window shows
     // without the keyboard, and a notice, whose click brings the window, says it is there.
-    Utils::showWithoutKeyboard(window);
-    if (!m_Notifications)
-        return;
     const QString party = session->getContact() ? session->getContact()->getUiName() : QString();
-    Widgets::Notifications::Notification* notice = m_Notifications->addNotification(
-        party.isEmpty() ? tr("An add-in placed a call") : tr("An add-in placed a call to %1").arg(party));
-    ZU_CONNECT(
-        notice, &Widgets::Notifications::Notification::clicked, window, &QML::CommunicationsWindow::showAndActivate);
+    const QString text
+        = party.isEmpty() ? tr("An add-in placed a call") : tr("An add-in placed a call to %1").arg(party);
+    Utils::showWithoutKeyboard(window, m_Notifications ? m_Notifications->addNotification(text) : nullptr);
 }
 
 void CommunicationsWindowManager::showNotification(CommunicationSession* session)

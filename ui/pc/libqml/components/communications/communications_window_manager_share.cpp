@@ -1,10 +1,13 @@
-// The communications-window manager's part in desktop shares.
+// The communications-window manager's part in desktop shares, and in showing a session when it is
+// ready (a share invitation, a chat the user asked for, a call the other party answered).
 #include "libqml/components/communications/communications_window_manager.h"
 
+#include "Utils/windowing/quiet_show.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
 #include "libqml/utils/style.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/webcollab/webcollab_base.h"
 #include "vorn/webcollab/webcollab_controller.h"
@@ -43,6 +46,14 @@ void CommunicationsWindowManager::onSessionReady(CommunicationSession* session)
     const Vorn::Webcollab::WebcollabBase* share = session ? session->getWebCollab() : nullptr;
     const bool invitation = share && share->getState() == Vorn::Webcollab::WebcollabBase::ConfirmingJoin
         && !session->callActive() && !session->chatActive();
+    // A call the user placed is ready when the other party answers, maybe long after: its window,
+    // shown since the call was placed, comes forward without taking the keyboard.
+    const Vorn::MediaEngine::CallBasePtr* call = session ? session->getCall() : nullptr;
+    if (window && window->isVisible() && call && call->isEstablished()) {
+        if (!window->isActiveWindow())
+            Utils::showWithoutKeyboard(window);
+        return;
+    }
     if (!window || !invitation) {
         showCommsWindow(session);
         return;

@@ -6,10 +6,12 @@
 #include "Utils/comms/comms_popup_stack.h"
 #include "Utils/sounds/sounds_player.h"
 #include "Utils/text/string_helper.h"
+#include "Utils/windowing/quiet_show.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/video_call.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -18,7 +20,6 @@
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QWidget>
 
 #include <utility>
@@ -263,12 +264,16 @@ void WindowManagerCallHelper::callStateChanged(CallBasePtr*, CallBasePtr::CallSt
 
 void WindowManagerCallHelper::addVideoRequest(Vorn::MediaEngine::Call)
 {
-    QML::CommunicationsWindow* window = windowOf(senderSession());
-    if (!window)
+    CommunicationSession* session = senderSession();
+    QML::CommunicationsWindow* window = windowOf(session);
+    if (!window || window->isActiveWindow())
         return;
-    window->showAndActivate();
-    if (!window->isActiveWindow())
-        QApplication::alert(window);
+    // The other party asks while the user may be typing elsewhere: the window comes forward with
+    // the question, the keys stay where they go, and a notice says who asks.
+    const QString party = session->getContact() ? session->getContact()->getUiName() : QString();
+    const QString text
+        = party.isEmpty() ? tr("Video is asked for in a call") : tr("%1 asks to add video to the call").arg(party);
+    Utils::showWithoutKeyboard(window, m_Notifications ? m_Notifications->addNotification(text) : nullptr);
 }
 
 void WindowManagerCallHelper::videoStateChanged(CallBasePtr* call, CallBasePtr::CallState state)
@@ -296,7 +301,10 @@ void WindowManagerCallHelper::callTransferredTo(CommunicationSession* session)
 
 void WindowManagerCallHelper::attachVideo(QML::CommunicationsWindow* window, CallBasePtr* call)
 {
-    window->showAndActivate();
+    // Video that starts or is asked for brings the window forward, never the keyboard. A window
+    // not shown yet shows as its call does (its popup, the user's own command, an add-in's notice).
+    if (window->isVisible() && !window->isActiveWindow())
+        Utils::showWithoutKeyboard(window);
     QML::Communications::VideoCall* video = window->videoCallWidget();
     if (!video || !call)
         return;
