@@ -159,6 +159,14 @@ protected:
         return view ? SceneItems::named(view->rootObject(), objectName) : nullptr;
     }
 
+    // The chat's conversation page has loaded.
+    static bool pageReady(QML::CommunicationsWindow* window)
+    {
+        QQuickItem* loader = chatItem(window, QStringLiteral("pageLoader"));
+        QObject* page = loader ? loader->property("item").value<QObject*>() : nullptr;
+        return page && page->property("ready").toBool();
+    }
+
     static QString inputText(QML::CommunicationsWindow* window)
     {
         QQuickItem* input = chatItem(window, QStringLiteral("messageInput"));
