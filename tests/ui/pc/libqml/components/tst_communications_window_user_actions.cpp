@@ -16,7 +16,9 @@
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
 #include "support/menu_text.h"
+#include "support/scene_items.h"
 #include "support/sim_fixtures.h"
+#include "vorn/actions/action.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -31,6 +33,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +84,7 @@ private slots:
     void menuKeysOpenTheOptionsMenu_data();
     void menuKeysOpenTheOptionsMenu();
     void singleCommands();
+    void tabReachesTheFootersButtons();
 
 private:
     // type: the call's type (CallBasePtr::Type).
@@ -400,6 +405,55 @@ void TestCommunicationsWindowUserActions::singleCommands()
     // The list itself is the chat pane's test.
     QTRY_COMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().first().title, QStringLiteral("File Type Not Allowed"));
+}
+
+// Tab goes on from pane to pane through the call window's controls, as far as the footer's
+// buttons: the call button and Options are reached, a button shows a frame while it has the keys,
+// Space on Options opens the window's menu, and Shift+Tab goes back.
+void TestCommunicationsWindowUserActions::tabReachesTheFootersButtons()
+{
+    openOnCall();
+    m_Rig->window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_Rig->window));
+    const auto keyItem = [] {
+        auto* view = qobject_cast<QQuickWidget*>(QApplication::focusWidget());
+        return view ? view->quickWindow()->activeFocusItem() : nullptr;
+    };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus, "no widget has the keys");
+        QTest::keyClick(focus, key, modifiers);
+    };
+    QStringList reached;
+    QQuickItem* options = nullptr;
+    for (int i = 0; i < 20 && !options; ++i) {
+        press(Qt::Key_Tab);
+        QQuickItem* item = keyItem();
+        QVERIFY2(item, qPrintable(reached.join(QLatin1Char(','))));
+        reached << item->objectName();
+        if (item->objectName() == QLatin1String("optionsButton"))
+            options = item;
+    }
+    QVERIFY2(options, qPrintable(reached.join(QLatin1Char(','))));
+    QVERIFY2(reached.contains(QStringLiteral("footerAction%1").arg(int(Vorn::Actions::Action::Call))),
+        qPrintable(reached.join(QLatin1Char(','))));
+    QQuickItem* frame = SceneItems::named(options, QStringLiteral("keyFocusFrame"));
+    QVERIFY(frame && frame->isVisible());
+
+    press(Qt::Key_Space);
+    QTRY_VERIFY(m_Rig->window->optionsMenuVisible());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    menu->hide();
+    QTRY_VERIFY(!m_Rig->window->optionsMenuVisible());
+
+    m_Rig->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Rig->window));
+    QTRY_COMPARE(keyItem(), options);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(keyItem());
+    QCOMPARE(keyItem()->objectName(), reached.at(reached.size() - 2));
+    QVERIFY(!frame->isVisible());
 }
 
 QTEST_MAIN(TestCommunicationsWindowUserActions)

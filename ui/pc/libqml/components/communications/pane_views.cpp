@@ -5,6 +5,7 @@
 #include "libqml/components/communications/communication_window_dialpad.h"
 #include "libqml/components/communications/notifications_widget.h"
 #include "libqml/components/communications/video_call.h"
+#include "libqml/window/scene_tab_chain.h"
 
 #include <QBoxLayout>
 #include <QQmlContext>
@@ -111,6 +112,8 @@ PaneViews::PaneViews(
     const QList<View*> scenes = views() << m_NotificationsWidget;
     for (View* pane : scenes)
         pane->viewContext()->setContextProperty(QStringLiteral("rootWindow"), window);
+    // Tab goes on from one pane's controls to the next pane's.
+    new SceneTabChain(QList<QQuickWidget*>(scenes.cbegin(), scenes.cend()));
     QObject* pictures = factory ? reinterpret_cast<QObject*>(factory->profilePictureHelper()) : nullptr;
     m_CallWidget->viewContext()->setContextProperty(QStringLiteral("profilePictureHelper"), pictures);
     m_ParticipantsPane->viewContext()->setContextProperty(QStringLiteral("profilePictureHelper"), pictures);

@@ -30,7 +30,8 @@ class VideoCall;
 // The widgets of a communications window: one view per pane (each a scene on the shared engine that
 // sees the window as "rootWindow"), the call pane's video widget, the notification strip, the
 // separators, and the two boxes they sit in. Made hidden with the window; the window's activation
-// loads the scenes, the layout pass shows and places the widgets.
+// loads the scenes, the layout pass shows and places the widgets. Tab goes on from one pane's
+// controls to the next pane's (SceneTabChain).
 class PaneViews
 {
 public:

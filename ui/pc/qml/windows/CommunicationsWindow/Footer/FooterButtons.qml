@@ -39,6 +39,7 @@ Row {
     Button {
         id: dialpadButton
         objectName: "dialpadButton"
+        keyboardFocusable: true
         visible: footerButtons.hasCall
         width: footerButtons.buttonSize
         height: footerButtons.buttonSize
@@ -75,6 +76,7 @@ Row {
     Button {
         id: muteButton
         objectName: "muteButton"
+        keyboardFocusable: true
         visible: footerButtons.hasCall
         width: footerButtons.buttonSize
         height: footerButtons.buttonSize
@@ -119,6 +121,7 @@ Row {
 
     Button {
         objectName: "optionsButton"
+        keyboardFocusable: true
         width: footerButtons.buttonSize
         height: footerButtons.buttonSize
         image_base: "qrc:/windows/options"

@@ -23,6 +23,7 @@ Button {
     signal panelToggled(bool visible, bool leftPaneFollows)
 
     visible: dxvHandler !== null
+    keyboardFocusable: true
     image_base: "qrc:/windows/MainWindow/webcollab"
     enabled: operational && !viewingShare
     active: (panelVisible && operational) || viewingShare

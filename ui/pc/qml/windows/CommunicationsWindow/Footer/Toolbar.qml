@@ -148,6 +148,7 @@ Row {
             readonly property bool hangsUp: actionId === K.Action.Call || actionId === K.Action.IvqCall
 
             objectName: "footerAction" + actionId
+            keyboardFocusable: true
             width: toolbar.buttonSize
             height: toolbar.buttonSize
             // A lit call button shows the hang-up images ("_end_active", "_end_active_hover").
