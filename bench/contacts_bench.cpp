@@ -1,8 +1,8 @@
 // The contact list at scale: loading the list, building the main window's grouped and search
 // models, one presence change, and each keystroke of the search field, timed in milliseconds.
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/models/contact_group_sort_proxy.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/search_filter.h"

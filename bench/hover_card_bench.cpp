@@ -7,8 +7,8 @@
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_engine.h"
 #include "software_graphics.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/presence/presence_data.h"
 
 #include <QApplication>

@@ -51,5 +51,29 @@ if ! python3 scripts/class_sizes.py --max 800 --list 0; then
     status=1
 fi
 
+# A layer's files live in the folder that lists them or below it: a list that reaches out ("../", an
+# absolute path) makes the folders read as another layer's.
+echo "-- layer folders"
+if ! outside=$(python3 - <<'PY'
+import pathlib, re, subprocess
+listed = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "*CMakeLists.txt"],
+                        capture_output=True, text=True, check=True).stdout.split()
+if not listed:
+    raise SystemExit("no CMakeLists.txt found")
+call = re.compile(r"zarn_layer_(?:sources|forms|qml)\(\s*\w+([^)]*)\)", re.S)
+bad = []
+for name in listed:
+    text = re.sub(r"#.*", "", pathlib.Path(name).read_text())
+    for m in call.finditer(text):
+        bad += [f"{name}: {f}" for f in m.group(1).split() if f.startswith(("../", "/", "$")) or "/../" in f]
+print("\n".join(bad))
+raise SystemExit(1 if bad else 0)
+PY
+); then
+    echo "${outside:-layer folders: the check failed}" >&2
+    echo "layer folders: move the files above under the folder whose CMakeLists.txt lists them" >&2
+    status=1
+fi
+
 [ $status -eq 0 ] && echo "-- gates passed"
 exit $status

@@ -5,10 +5,10 @@
 // contact shows the name its entry gives.
 #include "Utils/search/search_sources.h"
 #include "fuzz_support.h"
-#include "vorn/contacts/contact_record.h"
+#include "vorn/backend/contacts/contact_record.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts_impl.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/controllers/search/ivq_directory_search.h"
 #include "vorn/controllers/search/ldap_entry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vorn/contacts/contact_record.h"
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/contact_record.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/presence/presence_data.h"
 
 #include <QStringList>

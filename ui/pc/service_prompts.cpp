@@ -2,8 +2,8 @@
 
 #include "Dialogs/message_window.h"
 #include "Dialogs/simple_credentials_dialog.h"
+#include "vorn/backend/utils/web_address.h"
 #include "vorn/configuration/config.h"
-#include "vorn/utils/web_address.h"
 #include "zu/core/logging/logging.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "vorn/actions/action.h"
 #include "vorn/api_provider/controller.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vorn/backend/call_record.h"
-#include "vorn/history/record.h"
+#include "vorn/backend/history/record.h"
 
 #include <QDateTime>
 

@@ -2,12 +2,12 @@
 
 #include "vorn/backend/call_record.h"
 #include "vorn/backend/chat_record.h"
+#include "vorn/backend/contacts/contact_record.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/backend/occupant_record.h"
 #include "vorn/backend/request.h"
 #include "vorn/backend/room_record.h"
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/contacts/contact_record.h"
-#include "vorn/history/record.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "vorn/backend/paired_connection.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/backend/paired_service.h"
 #include "vorn/backend/sub_session_type.h"
-#include "vorn/contacts/properties.h"
 #include "zu/core/logging/logging.h"
 
 #include <QMetaMethod>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vorn/backend/connection.h"
-#include "vorn/sessions/reconnect_backoff.h"
+#include "vorn/backend/sessions/reconnect_backoff.h"
 
 #include <QHash>
 #include <QPair>

@@ -2,7 +2,7 @@
 
 #include "vorn/backend/kept_passwords.h"
 #include "vorn/backend/service.h"
-#include "vorn/sessions/reconnect_backoff.h"
+#include "vorn/backend/sessions/reconnect_backoff.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "vorn/backend/call_record.h"
 #include "vorn/backend/chat_record.h"
+#include "vorn/backend/contacts/contact_record.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/backend/room_record.h"
-#include "vorn/contacts/contact_record.h"
-#include "vorn/history/record.h"
 
 #include <QList>
 #include <QMap>

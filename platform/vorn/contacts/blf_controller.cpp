@@ -1,10 +1,10 @@
 #include "vorn/contacts/blf_controller.h"
 
 #include "vorn/backend/connection.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/configuration/config.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
 

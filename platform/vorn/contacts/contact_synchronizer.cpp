@@ -1,8 +1,8 @@
 #include "vorn/contacts/contact_synchronizer.h"
 
-#include "vorn/contacts/contact_record.h"
+#include "vorn/backend/contacts/contact_record.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/controllers/search/sync_search.h"
 #include "vorn/requests/request_channel.h"
 

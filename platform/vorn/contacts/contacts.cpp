@@ -1,7 +1,7 @@
 #include "vorn/contacts/contacts.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/presence_requests.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/models/contacts_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/requests/request_channel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vorn/backend/contacts/contact_record.h"
 #include "vorn/backend/request.h"
-#include "vorn/contacts/contact_record.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/contacts/igroup.h"
 #include "vorn/contacts/presence_requests.h"

@@ -3,8 +3,8 @@
 #include "vorn/backend/request.h"
 
 #include "vorn/actions/action.h"
-#include "vorn/contacts/contact_record.h"
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/contact_record.h"
+#include "vorn/backend/contacts/properties.h"
 
 namespace Vorn {
 namespace Contacts {

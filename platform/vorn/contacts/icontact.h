@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vorn/actions/source.h"
-#include "vorn/contacts/contact_record.h"
+#include "vorn/backend/contacts/contact_record.h"
 #include "vorn/presence/presence_data.h"
 
 #include <QMap>

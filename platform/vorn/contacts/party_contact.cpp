@@ -1,8 +1,8 @@
 #include "vorn/contacts/party_contact.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 
 namespace Vorn {
 namespace Contacts {

@@ -1,8 +1,8 @@
 #include "vorn/contacts/presence_requests.h"
 
 #include "vorn/backend/connection.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/models/roles.h"
 #include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"

@@ -1,9 +1,9 @@
 #include "vorn/controllers/chat_endpoint.h"
 
 #include "vorn/backend/connection.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/controllers/chat_history.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"

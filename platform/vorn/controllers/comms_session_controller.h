@@ -1,9 +1,9 @@
 #pragma once
 
 #include "vorn/actions/action.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/backend/request.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/controllers/session_participants_feed.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/requests/request_channel.h"

@@ -2,9 +2,9 @@
 
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/dxv_handler.h"
 #include "vorn/controllers/ft_controller.h"

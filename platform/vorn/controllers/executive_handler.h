@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/contacts/contact_record.h"
+#include "vorn/backend/contacts/contact_record.h"
 
 #include <QObject>
 #include <QPointer>

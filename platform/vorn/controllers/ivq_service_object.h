@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vorn/backend/controllers/supplementary_service.h"
 #include "vorn/backend/request.h"
-#include "vorn/controllers/supplementary_service.h"
 
 #include <QObject>
 #include <QPointer>

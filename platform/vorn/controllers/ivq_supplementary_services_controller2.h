@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vorn/backend/controllers/supplementary_service.h"
 #include "vorn/backend/request.h"
 #include "vorn/controllers/ivq_service_object.h"
-#include "vorn/controllers/supplementary_service.h"
 #include "vorn/ivq/ivq_component.h"
 
 #include <QMap>

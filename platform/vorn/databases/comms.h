@@ -1,9 +1,9 @@
 #pragma once
 
 #include "vorn/backend/chat_record.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/data/message_data.h"
 #include "vorn/databases/timeline_changes.h"
-#include "vorn/history/record.h"
 
 #include <QList>
 #include <QObject>

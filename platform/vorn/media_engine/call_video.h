@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vorn/backend/media_engine/test_picture.h"
 #include "vorn/media/media_backend.h"
-#include "vorn/media_engine/test_picture.h"
 
 #include <QObject>
 #include <QPointer>

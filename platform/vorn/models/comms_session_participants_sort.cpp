@@ -1,7 +1,7 @@
 #include "vorn/models/comms_session_participants_sort.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/models/roles.h"
 
 namespace Vorn {

@@ -1,7 +1,7 @@
 #include "vorn/models/contact_group_sort_proxy.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/models/contact_match.h"
 #include "vorn/models/roles.h"
 #include "vorn/settings/settings_catalogue.h"

@@ -1,7 +1,7 @@
 #include "vorn/models/contact_match.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 
 namespace Vorn {
 namespace Models {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vorn/backend/history/record.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/history/record.h"
 #include "vorn/utils/shared_pointer.h"
 
 #include <QAbstractListModel>

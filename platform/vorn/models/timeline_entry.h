@@ -1,8 +1,8 @@
 #pragma once
 
 #include "vorn/actions/source.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/history/record.h"
 #include "vorn/utils/shared_pointer.h"
 
 namespace Vorn {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/utils/location_info.h"
+#include "vorn/backend/utils/location_info.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vorn/backend/presence/picture_decoder.h"
 #include "vorn/backend/presence_state.h"
-#include "vorn/presence/picture_decoder.h"
-#include "vorn/utils/location_info.h"
+#include "vorn/backend/utils/location_info.h"
 
 #include <QByteArray>
 #include <QDateTime>

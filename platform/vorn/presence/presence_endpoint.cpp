@@ -1,9 +1,9 @@
 #include "vorn/presence/presence_endpoint.h"
 
 #include "vorn/backend/connection.h"
+#include "vorn/backend/presence/picture_decoder.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/presence/picture_decoder.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"

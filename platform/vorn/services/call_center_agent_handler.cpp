@@ -1,8 +1,8 @@
 #include "vorn/services/call_center_agent_handler.h"
 
+#include "vorn/backend/services/call_center_agent_record.h"
 #include "vorn/requests/request_channel.h"
 #include "vorn/services/call_center_agent_queue.h"
-#include "vorn/services/call_center_agent_record.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/services/call_center_agent_record.h"
+#include "vorn/backend/services/call_center_agent_record.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "vorn/services/presence_rules_model.h"
 
+#include "vorn/backend/services/presence_rules_data.h"
 #include "vorn/services/presence_rule.h"
-#include "vorn/services/presence_rules_data.h"
 
 namespace Vorn {
 namespace Services {

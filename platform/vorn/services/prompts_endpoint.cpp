@@ -1,9 +1,9 @@
 #include "vorn/services/prompts_endpoint.h"
 
 #include "vorn/backend/connection.h"
+#include "vorn/backend/utils/web_address.h"
 #include "vorn/requests/request_channel.h"
 #include "vorn/services/proxy_connectivity_test.h"
-#include "vorn/utils/web_address.h"
 #include "zu/core/logging/logging.h"
 
 namespace Vorn {

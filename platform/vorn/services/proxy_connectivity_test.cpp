@@ -1,8 +1,8 @@
 #include "vorn/services/proxy_connectivity_test.h"
 
+#include "vorn/backend/utils/web_address.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/utils/user_agent.h"
-#include "vorn/utils/web_address.h"
 #include "zu/core/logging/logging.h"
 
 #include <QAuthenticator>

@@ -1,6 +1,6 @@
 #include "vorn/sessions/service_credentials.h"
 
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"

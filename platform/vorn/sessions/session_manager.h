@@ -1,8 +1,8 @@
 #pragma once
 
 #include "vorn/backend/connection.h"
+#include "vorn/backend/sessions/reconnect_backoff.h"
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/sessions/reconnect_backoff.h"
 #include "vorn/sessions/service_credentials.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session_switch.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vorn/backend/history/record.h"
 #include "vorn/backend/request.h"
-#include "vorn/history/record.h"
 #include "vorn/media_engine/audio_handler.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/my_room/controller.h"

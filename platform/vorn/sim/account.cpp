@@ -1,6 +1,6 @@
 #include "vorn/sim/account.h"
 
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/properties.h"
 
 #include <QJsonArray>
 

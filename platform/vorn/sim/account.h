@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vorn/backend/contacts/contact_record.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/backend/presence_state.h"
-#include "vorn/contacts/contact_record.h"
-#include "vorn/history/record.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "vorn/sim/call_centre_domain.h"
 
+#include "vorn/backend/services/call_center_agent_record.h"
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/services/call_center_agent_record.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

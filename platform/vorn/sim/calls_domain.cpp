@@ -2,8 +2,8 @@
 
 #include "vorn/backend/call_log.h"
 #include "vorn/backend/call_record.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/history/record.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"

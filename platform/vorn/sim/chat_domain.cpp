@@ -1,8 +1,8 @@
 #include "vorn/sim/chat_domain.h"
 
 #include "vorn/backend/chat_record.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"

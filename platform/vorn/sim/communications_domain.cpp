@@ -1,6 +1,6 @@
 #include "vorn/sim/communications_domain.h"
 
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/chat_domain.h"
 #include "vorn/sim/contacts_domain.h"

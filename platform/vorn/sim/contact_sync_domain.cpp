@@ -1,6 +1,6 @@
 #include "vorn/sim/contact_sync_domain.h"
 
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/sim/directory_domain.h"
 #include "vorn/sim/domain_host.h"
 #include "vorn/sim/fixture_records.h"

@@ -1,7 +1,7 @@
 #include "vorn/sim/fixture_records.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/backend/presence_state.h"
-#include "vorn/contacts/properties.h"
 
 #include <QJsonArray>
 

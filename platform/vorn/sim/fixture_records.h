@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vorn/contacts/contact_record.h"
-#include "vorn/history/record.h"
+#include "vorn/backend/contacts/contact_record.h"
+#include "vorn/backend/history/record.h"
 
 #include <QJsonObject>
 

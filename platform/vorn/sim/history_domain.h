@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/history/record.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/sim/domain.h"
 
 #include <QHash>

@@ -3,12 +3,12 @@
 #include "vorn/backend/presence_state.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/backend/sub_session_type.h"
+#include "vorn/backend/utils/location_info.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/domain_host.h"
 #include "vorn/sim/fixture_records.h"
 #include "vorn/sim/session_domain.h"
-#include "vorn/utils/location_info.h"
 
 #include <QBuffer>
 #include <QImageReader>

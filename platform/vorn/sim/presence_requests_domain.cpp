@@ -1,7 +1,7 @@
 #include "vorn/sim/presence_requests_domain.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/domain_host.h"

@@ -1,7 +1,7 @@
 #include "vorn/sim/presence_rules_domain.h"
 
+#include "vorn/backend/services/presence_rules_data.h"
 #include "vorn/backend/sign_in_result.h"
-#include "vorn/services/presence_rules_data.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "vorn/sim/prompts_domain.h"
 
+#include "vorn/backend/utils/web_address.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
-#include "vorn/utils/web_address.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "vorn/sim/share_domain.h"
 
-#include "vorn/media_engine/test_picture.h"
+#include "vorn/backend/media_engine/test_picture.h"
+#include "vorn/backend/webcollab/content_item.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
-#include "vorn/webcollab/content_item.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "vorn/sim/supplementary_services_domain.h"
 
-#include "vorn/controllers/supplementary_service.h"
+#include "vorn/backend/controllers/supplementary_service.h"
 #include "vorn/sim/connection.h"
 
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "vorn/backend/call_record.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/backend/request.h"
 #include "vorn/backend/run_history.h"
-#include "vorn/history/record.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "vorn/sip/connection.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/backend/sub_session_type.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/sip/busy_lamp.h"
 #include "vorn/sip/calls.h"
 #include "vorn/sip/core.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/webcollab/content_item.h"
+#include "vorn/backend/webcollab/content_item.h"
 #include "vorn/webcollab/dxv_errors.h"
 
 #include <QImage>

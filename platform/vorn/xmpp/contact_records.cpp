@@ -1,6 +1,6 @@
 #include "vorn/xmpp/contact_records.h"
 
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/presence_states.h"
 

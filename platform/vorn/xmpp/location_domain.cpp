@@ -1,6 +1,6 @@
 #include "vorn/xmpp/location_domain.h"
 
-#include "vorn/utils/location_info.h"
+#include "vorn/backend/utils/location_info.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/contact_records.h"
 #include "vorn/xmpp/domain_host.h"

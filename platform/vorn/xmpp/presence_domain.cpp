@@ -1,8 +1,8 @@
 #include "vorn/xmpp/presence_domain.h"
 
+#include "vorn/backend/contacts/properties.h"
+#include "vorn/backend/presence/picture_decoder.h"
 #include "vorn/backend/presence_state.h"
-#include "vorn/contacts/properties.h"
-#include "vorn/presence/picture_decoder.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/capabilities.h"
 #include "vorn/xmpp/client.h"

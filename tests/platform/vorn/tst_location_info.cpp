@@ -1,4 +1,4 @@
-#include "vorn/utils/location_info.h"
+#include "vorn/backend/utils/location_info.h"
 
 #include <QtTest>
 

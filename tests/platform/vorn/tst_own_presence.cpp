@@ -2,9 +2,9 @@
 // signing in, the status text, and the picture, which is sent only for a local file that loads as
 // an image.
 #include "support/sim_session.h"
+#include "vorn/backend/presence/picture_decoder.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/presence/location_service.h"
-#include "vorn/presence/picture_decoder.h"
 #include "vorn/presence/presence_data.h"
 
 #include <QBuffer>

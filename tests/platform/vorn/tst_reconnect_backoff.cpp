@@ -1,4 +1,4 @@
-#include "vorn/sessions/reconnect_backoff.h"
+#include "vorn/backend/sessions/reconnect_backoff.h"
 
 #include <QSet>
 #include <QVector>

@@ -1,7 +1,7 @@
 #include "support/contact_records.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/models/active_comms_filter.h"
 #include "vorn/models/active_comms_model.h"
 #include "vorn/models/comms_session_participants_sort.h"

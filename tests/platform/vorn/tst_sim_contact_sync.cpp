@@ -2,9 +2,9 @@
 // synchroniser's outcomes, and the service storing a contact's changed properties.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contact_synchronizer.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/controllers/search/sync_search.h"
 #include "vorn/requests/request_channel.h"
 

@@ -2,8 +2,8 @@
 // what the service's test controls (request log, failNext, hold) do to it.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager.h"

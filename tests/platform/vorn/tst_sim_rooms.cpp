@@ -5,10 +5,10 @@
 // rooms.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/backend/occupant_record.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/xmpp_chat_controller.h"
 #include "vorn/models/chat_rooms_filter.h"

@@ -14,11 +14,11 @@
 #include "support/private_xmpp_server.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/offered_actions.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 

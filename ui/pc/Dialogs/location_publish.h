@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Widgets/window.h"
-#include "vorn/utils/location_info.h"
+#include "vorn/backend/utils/location_info.h"
 
 #include <QStringList>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "Models/field_data.h"
 
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/properties.h"
 
 #include <QtGlobal>
 

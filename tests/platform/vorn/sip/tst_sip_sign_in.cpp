@@ -2,7 +2,7 @@
 #include "support/backend_signing.h"
 #include "support/log_capture.h"
 #include "support/test_certificates.h"
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/sip/service.h"
 
 #include <QTcpServer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Utils/call_settings/call_settings_page.h"
-#include "vorn/controllers/supplementary_service.h"
+#include "vorn/backend/controllers/supplementary_service.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "Utils/comms/caller_name.h"
 
 #include "Utils/comms/executive_caption.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/utils/phone_number_parser.h"
 #include "zu/core/logging/logging.h"

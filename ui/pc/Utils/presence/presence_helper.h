@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dialogs/location_publish.h"
-#include "vorn/utils/location_info.h"
+#include "vorn/backend/utils/location_info.h"
 
 #include <QObject>
 #include <QPointer>

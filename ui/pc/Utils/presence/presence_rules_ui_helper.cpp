@@ -1,6 +1,6 @@
 #include "Utils/presence/presence_rules_ui_helper.h"
 
-#include "vorn/services/presence_rules_data.h"
+#include "vorn/backend/services/presence_rules_data.h"
 #include "vorn/services/presence_rules_handler.h"
 
 namespace Utils {

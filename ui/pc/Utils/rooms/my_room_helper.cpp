@@ -1,9 +1,9 @@
 #include "Utils/rooms/my_room_helper.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/utils/phone_number_parser.h"

@@ -6,10 +6,10 @@
 #include "libqml/components/call_settings_tab_detail.h"
 #include "libqml/components/call_settings_tab_detail_list.h"
 #include "libqml/window/qml_view.h"
+#include "vorn/backend/controllers/supplementary_service.h"
 #include "vorn/controllers/halcyra_anywhere_controller.h"
 #include "vorn/controllers/ivq_supplementary_services_controller2.h"
 #include "vorn/controllers/simultaneous_ring_controller.h"
-#include "vorn/controllers/supplementary_service.h"
 #include "zu/core/logging/logging.h"
 
 #include <QEvent>

@@ -12,11 +12,11 @@
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/backend/request.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contact_synchronizer.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 

@@ -7,7 +7,7 @@
 #include "Utils/windowing/stays_below_own_dialogs.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
-#include "vorn/services/presence_rules_data.h"
+#include "vorn/backend/services/presence_rules_data.h"
 #include "vorn/services/presence_rules_handler.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"

@@ -4,10 +4,10 @@
 #include "Utils/text/string_helper.h"
 #include "constants.h"
 #include "vorn/actions/provider.h"
+#include "vorn/backend/services/presence_rules_data.h"
 #include "vorn/contacts/igroup.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/presence/presence_data.h"
-#include "vorn/services/presence_rules_data.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "support/log_capture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "vorn/backend/controllers/supplementary_service.h"
 #include "vorn/configuration/config.h"
-#include "vorn/controllers/supplementary_service.h"
 #include "vorn/requests/request_channel.h"
 
 #include <QAction>

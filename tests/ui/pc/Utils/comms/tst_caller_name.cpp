@@ -6,9 +6,9 @@
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/backend/call_record.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/media_engine/call_base_ptr.h"
 
 #include <QtTest>

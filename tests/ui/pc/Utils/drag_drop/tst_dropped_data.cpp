@@ -1,7 +1,7 @@
 // Drops reach a communications window from any program: only local files and contacts the list
 // holds get through, whatever else the data carries.
 #include "Utils/drag_drop/dropped_data.h"
-#include "vorn/contacts/contact_record.h"
+#include "vorn/backend/contacts/contact_record.h"
 #include "vorn/contacts/contacts.h"
 
 #include <QMimeData>

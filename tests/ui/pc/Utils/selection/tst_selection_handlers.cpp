@@ -3,8 +3,8 @@
 #include "Utils/selection/contact_selection_handler.h"
 #include "Utils/selection/participant_selection_handler.h"
 #include "Utils/selection/timeline_selection_handler.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/models/timeline_entry.h"
 

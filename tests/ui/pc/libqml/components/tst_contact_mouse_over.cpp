@@ -4,9 +4,9 @@
 #include "libqml/components/contact_mouse_over.h"
 #include "libqml/utils/style.h"
 #include "support/qml_test_main.h"
+#include "vorn/backend/contacts/properties.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
-#include "vorn/history/record.h"
 #include "vorn/models/timeline_entry.h"
 #include "vorn/presence/presence_data.h"
 

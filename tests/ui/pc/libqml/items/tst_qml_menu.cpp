@@ -3,8 +3,8 @@
 #include "libqml/utils/style.h"
 #include "support/marking_translator.h"
 #include "support/qml_scene.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/icontact.h"
-#include "vorn/contacts/properties.h"
 
 #include <QAction>
 #include <QMenu>

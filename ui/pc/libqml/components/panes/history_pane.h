@@ -2,7 +2,7 @@
 
 #include "Utils/selection/timeline_selection_handler.h"
 #include "libqml/components/panes/pane_name.h"
-#include "vorn/history/record.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/models/selection_handler.h"
 #include "vorn/models/timeline.h"
 #include "vorn/models/timeline_filter.h"

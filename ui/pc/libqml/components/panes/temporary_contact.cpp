@@ -1,7 +1,7 @@
 #include "libqml/components/panes/temporary_contact.h"
 
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/contacts/properties.h"
 
 namespace QML {
 namespace Panes {

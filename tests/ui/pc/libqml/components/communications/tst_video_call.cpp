@@ -4,11 +4,11 @@
 #include "libqml/components/communications/video_call.h"
 #include "support/media_files.h"
 #include "support/recording_media_backend.h"
+#include "vorn/backend/media_engine/test_picture.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/call_video.h"
 #include "vorn/media_engine/media_handler_video.h"
-#include "vorn/media_engine/test_picture.h"
 #include "vorn/media_engine/video_surfaces.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "vorn/contacts/contact_record.h"
+#include "vorn/backend/contacts/contact_record.h"
 
-#include "vorn/contacts/properties.h"
+#include "vorn/backend/contacts/properties.h"
 
 namespace Vorn {
 namespace Contacts {

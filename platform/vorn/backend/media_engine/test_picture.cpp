@@ -1,4 +1,4 @@
-#include "vorn/media_engine/test_picture.h"
+#include "vorn/backend/media_engine/test_picture.h"
 
 #include <QPainter>
 

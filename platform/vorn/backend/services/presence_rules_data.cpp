@@ -1,4 +1,4 @@
-#include "vorn/services/presence_rules_data.h"
+#include "vorn/backend/services/presence_rules_data.h"
 
 #include "vorn/backend/presence_state.h"
 

@@ -1,4 +1,4 @@
-#include "vorn/utils/web_address.h"
+#include "vorn/backend/utils/web_address.h"
 
 namespace Vorn {
 namespace Utils {

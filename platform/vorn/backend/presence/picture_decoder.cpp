@@ -1,4 +1,4 @@
-#include "vorn/presence/picture_decoder.h"
+#include "vorn/backend/presence/picture_decoder.h"
 
 #include "zu/core/logging/logging.h"
 
