@@ -12,7 +12,7 @@
 #                                                        interface
 #   zarn_vorn_sip       platform/vorn/sip                the SIP back end; uses the interface
 #   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, the general helpers
-#                       (Utils/windowing, text, sounds, actions, files, settings), constants, QML
+#                       (Utils/windowing, text with the constants and languages, sounds, actions, files, settings), QML
 #                       controls and components (qml/foundation.qrc)
 #   zarn_ui_components  ui/pc: libqml components, Providers, the windows' helpers (the other Utils
 #                       folders), the windows' QML scenes (qml/qml.qrc)
@@ -23,7 +23,7 @@
 # ("zu/bytes.h", "Utils/text/string_helper.h"). That directory is the layer's include root, exported
 # to the layers above; the source directories are on no include path. So a header of a higher layer
 # is found neither through an include path nor beside the including file, even where two layers
-# share a source directory (ui/pc, Dialogs, Models/Chat).
+# share a source tree (ui/pc and its folders).
 set(ZARN_LAYER_DIR ${CMAKE_BINARY_DIR}/layers)
 
 # zarn_layer_keep(<files...>): files this configuration puts in a layer's include root. Whatever else

@@ -5,8 +5,8 @@
 // 1 to 65535 gives the scheme's own; a list reads back the same through a writer.
 #include "Utils/settings/theme.h"
 #include "Utils/sounds/ring_signals.h"
+#include "Utils/text/i18n.h"
 #include "fuzz_support.h"
-#include "i18n.h"
 #include "startup_environment.h"
 #include "vorn/configuration/configuration_key.h"
 #include "vorn/services/proxy_connectivity_test.h"

@@ -1,6 +1,6 @@
 #include "translators.h"
 
-#include "i18n.h"
+#include "Utils/text/i18n.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

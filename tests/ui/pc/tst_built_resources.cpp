@@ -1,4 +1,4 @@
-#include "i18n.h"
+#include "Utils/text/i18n.h"
 #include "libqml/utils/qml_helper.h"
 #include "libqml/utils/style.h"
 #include "vorn/settings/settings.h"

@@ -1,12 +1,12 @@
 // "Queues" in the main window, with the demo's own service and configurations: the call-centre agent
 // of the demo signs in with the agent's configuration and gets the entry, which opens one dialog
 // however often it is chosen; the demo user, who is no agent, has no entry.
-#include "Dialogs/call_center_agent_dialog.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/call_center_agent_dialog.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "vorn/client.h"

@@ -1,6 +1,6 @@
 #include "qt_message_handler.h"
 
-#include "constants.h"
+#include "Utils/text/constants.h"
 #include "libqml/items/qml_logger.h"
 #include "support/log_capture.h"
 

@@ -1,8 +1,8 @@
 #include "Dialogs/location_publish.h"
 
 #include "Dialogs/time_zone_list.h"
+#include "Utils/text/constants.h"
 #include "Utils/text/string_helper.h"
-#include "constants.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 

@@ -2,7 +2,7 @@
 
 #include "Preferences/application_link.h"
 #include "Preferences/ui_preferences_form.h"
-#include "i18n.h"
+#include "Utils/text/i18n.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 

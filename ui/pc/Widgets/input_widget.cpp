@@ -1,6 +1,6 @@
 #include "Widgets/input_widget.h"
 
-#include "constants.h"
+#include "Utils/text/constants.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDialogButtonBox>

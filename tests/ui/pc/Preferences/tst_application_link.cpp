@@ -5,7 +5,7 @@
 #include "../isolated_application_main.h"
 #include "Preferences/language_handler.h"
 #include "Preferences/logging_handler.h"
-#include "i18n.h"
+#include "Utils/text/i18n.h"
 #include "page_container.h"
 #include "support/desktop_url_capture.h"
 #include "vorn/settings/settings_catalogue.h"

@@ -3,7 +3,7 @@
 // installed beside this test program.
 #include "Preferences/general_settings_handler.h"
 #include "Preferences/language_handler.h"
-#include "i18n.h"
+#include "Utils/text/i18n.h"
 #include "os/autostart.h"
 #include "page_container.h"
 #include "support/log_capture.h"

@@ -2,7 +2,7 @@
 
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/conversation_rows.h"
-#include "constants.h"
+#include "Utils/text/constants.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/data/comms_session_participant.h"

@@ -1,8 +1,8 @@
 #include "Models/Chat/conversation_rows.h"
 
 #include "Models/Chat/chat_text_formatter.h"
+#include "Utils/text/constants.h"
 #include "Utils/text/string_helper.h"
-#include "constants.h"
 #include "zu/core/logging/logging.h"
 
 #include <QLocale>

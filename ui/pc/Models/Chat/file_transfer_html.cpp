@@ -1,8 +1,8 @@
 #include "Models/Chat/file_transfer_html.h"
 
 #include "Models/Chat/chat_text_formatter.h"
+#include "Utils/text/constants.h"
 #include "Utils/text/string_helper.h"
-#include "constants.h"
 
 #include <QCoreApplication>
 

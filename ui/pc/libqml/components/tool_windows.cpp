@@ -1,10 +1,10 @@
 #include "libqml/components/tool_windows.h"
 
-#include "Dialogs/call_center_agent_dialog.h"
 #include "Providers/factory.h"
 #include "Utils/presence/presence_helper.h"
 #include "Utils/windowing/window_manager.h"
 #include "libqml/components/blf_window.h"
+#include "libqml/components/call_center_agent_dialog.h"
 #include "libqml/components/call_settings.h"
 #include "libqml/components/presence_rules_window.h"
 #include "libqml/components/xmpp_debug_console.h"

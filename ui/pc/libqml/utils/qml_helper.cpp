@@ -1,8 +1,8 @@
 #include "libqml/utils/qml_helper.h"
 
 #include "Utils/actions/actions_helper.h"
+#include "Utils/text/constants.h"
 #include "Utils/text/string_helper.h"
-#include "constants.h"
 #include "vorn/actions/provider.h"
 #include "vorn/backend/services/presence_rules_data.h"
 #include "vorn/contacts/igroup.h"

@@ -1,6 +1,6 @@
 #include "libqml/utils/style.h"
 
-#include "constants.h"
+#include "Utils/text/constants.h"
 #include "zu/core/logging/logging.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "libqml/items/qml_logger.h"
 #include "libqml/utils/foundation_qml_types.h"
 
-#include "constants.h"
+#include "Utils/text/constants.h"
 #include "support/log_capture.h"
 
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "constants.h"
-#include "i18n.h"
+#include "Utils/text/constants.h"
+#include "Utils/text/i18n.h"
 #include "os/registry_store.h"
 #include "support/log_capture.h"
 #include "support/settings_store_fixture.h"

@@ -1,4 +1,4 @@
-#include "constants.h"
+#include "Utils/text/constants.h"
 
 #include "vorn/settings/settings_catalogue.h"
 

@@ -1,6 +1,6 @@
-#include "i18n.h"
+#include "Utils/text/i18n.h"
 
-#include "constants.h"
+#include "Utils/text/constants.h"
 #include "os/registry_store.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"

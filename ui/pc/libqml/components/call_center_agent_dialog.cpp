@@ -1,7 +1,7 @@
-#include "Dialogs/call_center_agent_dialog.h"
+#include "libqml/components/call_center_agent_dialog.h"
 
-#include "Dialogs/ui_call_center_agent_dialog.h"
 #include "Widgets/cutting_label.h"
+#include "libqml/components/ui_call_center_agent_dialog.h"
 #include "vorn/models/call_center_agent_model.h"
 #include "vorn/services/call_center_agent_handler.h"
 #include "vorn/services/call_center_agent_queue.h"

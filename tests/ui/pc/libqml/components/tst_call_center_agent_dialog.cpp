@@ -2,8 +2,8 @@
 // without unavailable codes, what Save sends and what the service keeps, the queue rows and their
 // log-off rule, no queues, failures of the fetch and of the publish, a gone handler, and a change
 // of language.
-#include "Dialogs/call_center_agent_dialog.h"
 #include "Widgets/cutting_label.h"
+#include "libqml/components/call_center_agent_dialog.h"
 #include "support/marking_translator.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
