@@ -1,5 +1,6 @@
 #include "Preferences/addins_handler.h"
 
+#include "Preferences/connect_save.h"
 #include "Preferences/ui_preferences_form.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -18,9 +19,7 @@ AddinsHandler::AddinsHandler(Ui_preferencesForm* form, QObject* parent)
     cancelSettings();
     setWidgetStates();
 
-    ZU_CONNECT(this, SIGNAL(enableSave(bool)), parent, SIGNAL(enableSave(bool)));
-    ZU_CONNECT(parent, SIGNAL(saveSettings()), this, SLOT(saveSettings()));
-    ZU_CONNECT(parent, SIGNAL(cancelSettings()), this, SLOT(cancelSettings()));
+    connectSave(this, parent);
     ZU_CONNECT(m_Form->enableAPIProvider, &QCheckBox::toggled, this, &AddinsHandler::allowThirdPartyChanged);
     ZU_CONNECT(
         m_Form->apiAccessConfirmation, &QCheckBox::toggled, this, &AddinsHandler::automaticallyAcceptIncomingChanged);

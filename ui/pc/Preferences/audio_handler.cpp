@@ -1,5 +1,6 @@
 #include "Preferences/audio_handler.h"
 
+#include "Preferences/connect_save.h"
 #include "Preferences/ui_preferences_form.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -48,9 +49,7 @@ AudioHandler::AudioHandler(Ui_preferencesForm* form, Vorn::MediaEngine::IMediaHa
     , m_Audio(audio)
     , m_TestTimer(new QTimer(this))
 {
-    connect(this, SIGNAL(enableSave(bool)), parent, SIGNAL(enableSave(bool)));
-    connect(parent, SIGNAL(saveSettings()), this, SLOT(saveSettings()));
-    connect(parent, SIGNAL(cancelSettings()), this, SLOT(cancelSettings()));
+    connectSave(this, parent);
     connect(m_Form->playbackSelect, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &AudioHandler::changed);
     connect(m_Form->recordingSelect, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &AudioHandler::changed);
     if (audio) {

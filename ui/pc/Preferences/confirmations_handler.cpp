@@ -1,5 +1,6 @@
 #include "Preferences/confirmations_handler.h"
 
+#include "Preferences/connect_save.h"
 #include "Preferences/ui_preferences_form.h"
 #include "os/url_scheme.h"
 #include "vorn/configuration/config.h"
@@ -63,8 +64,7 @@ ConfirmationsHandler::ConfirmationsHandler(
     , m_Form(form)
     , m_Session(session)
 {
-    ZU_CONNECT(this, SIGNAL(enableSave(bool)), parent, SIGNAL(enableSave(bool)));
-    ZU_CONNECT(parent, SIGNAL(saveSettings()), this, SLOT(saveSettings()));
+    connectSave(this, parent);
     ZU_CONNECT(m_Form->zarnProxy, &QRadioButton::toggled, this, &ConfirmationsHandler::zarnProxyToggled);
     if (m_Session) {
         setUpConfirmations();

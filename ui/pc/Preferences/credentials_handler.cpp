@@ -3,8 +3,8 @@
 #include "Dialogs/message_window.h"
 #include "Preferences/Widgets/credential_widget.h"
 #include "Preferences/Widgets/protocols_widget.h"
+#include "Preferences/connect_save.h"
 #include "Preferences/my_room_pins.h"
-#include "Preferences/preferences_widget.h"
 #include "Utils/text/string_helper.h"
 #include "vorn/backend/contacts/properties.h"
 #include "vorn/configuration/config.h"
@@ -66,7 +66,7 @@ void reportServiceCredentialsNotSaved(Type type)
 } // namespace
 
 CredentialsHandler::CredentialsHandler(
-    Ui_preferencesForm* form, Vorn::Sessions::SessionManagerBase* session, PreferencesWidget* container)
+    Ui_preferencesForm* form, Vorn::Sessions::SessionManagerBase* session, QObject* container)
     : QObject(container)
     , m_Form(form)
     , m_Session(session)
@@ -77,8 +77,7 @@ CredentialsHandler::CredentialsHandler(
     m_Form->textDMUrl->setText(Vorn::readSetting(SettingsCatalogue::LastLoginAddress));
     m_Form->textDMUrl->setCursorPosition(0);
 
-    ZU_CONNECT(this, &CredentialsHandler::enableSave, container, &PreferencesWidget::enableSave);
-    ZU_CONNECT(container, &PreferencesWidget::saveSettings, this, &CredentialsHandler::saveSettings);
+    connectSave(this, container);
     connectReceivers();
     buildRows();
     fillMyRoom();

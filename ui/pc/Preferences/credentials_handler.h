@@ -21,8 +21,6 @@ class CredentialsManager;
 
 namespace Preferences {
 
-class PreferencesWidget;
-
 class MyRoomPins;
 namespace Widgets {
 class ProtocolsWidget;
@@ -41,8 +39,7 @@ class CredentialsHandler : public QObject
     Q_OBJECT
 public:
     // form and container outlive the handler, a child of the container.
-    CredentialsHandler(
-        Ui_preferencesForm* form, Vorn::Sessions::SessionManagerBase* session, PreferencesWidget* container);
+    CredentialsHandler(Ui_preferencesForm* form, Vorn::Sessions::SessionManagerBase* session, QObject* container);
     ~CredentialsHandler() override;
 
 signals:

@@ -1,5 +1,6 @@
 #include "Preferences/general_settings_handler.h"
 
+#include "Preferences/connect_save.h"
 #include "Preferences/ui_preferences_form.h"
 #include "os/autostart.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -13,8 +14,7 @@ GeneralSettingsHandler::GeneralSettingsHandler(Ui_preferencesForm* form, QObject
     : QObject(parent)
     , m_Form(form)
 {
-    ZU_CONNECT(this, SIGNAL(enableSave(bool)), parent, SIGNAL(enableSave(bool)));
-    ZU_CONNECT(parent, SIGNAL(saveSettings()), this, SLOT(saveSettings()));
+    connectSave(this, parent);
 
     m_Form->autoSignin->setChecked(Vorn::readSetting(Vorn::SettingsCatalogue::AutoLogin));
     if (!connect(m_Form->autoSignin, &QCheckBox::stateChanged, this, &GeneralSettingsHandler::changed))

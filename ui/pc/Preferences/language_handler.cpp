@@ -1,6 +1,7 @@
 #include "Preferences/language_handler.h"
 
 #include "Preferences/application_link.h"
+#include "Preferences/connect_save.h"
 #include "Preferences/ui_preferences_form.h"
 #include "Utils/text/i18n.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -32,8 +33,7 @@ LanguageHandler::LanguageHandler(const Translators& translators, Ui_preferencesF
     , m_Form(form)
     , m_Translators(translators)
 {
-    ZU_CONNECT(this, SIGNAL(enableSave(bool)), parent, SIGNAL(enableSave(bool)));
-    ZU_CONNECT(parent, SIGNAL(saveSettings()), this, SLOT(saveSettings()));
+    connectSave(this, parent);
 
     const QString current = storedLanguage();
     const QMap<QString, QString> catalogue = I18N::languages();

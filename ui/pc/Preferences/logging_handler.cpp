@@ -1,6 +1,7 @@
 #include "Preferences/logging_handler.h"
 
 #include "Preferences/application_link.h"
+#include "Preferences/connect_save.h"
 #include "Preferences/ui_preferences_form.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -16,8 +17,7 @@ LoggingHandler::LoggingHandler(Ui_preferencesForm* form, QObject* parent)
           || Vorn::readSetting(SettingsCatalogue::XmppLoggingEnabled))
     , m_AdvancedLogging(Vorn::readSetting(SettingsCatalogue::AdvancedLoggingEnabled))
 {
-    ZU_CONNECT(this, SIGNAL(enableSave(bool)), parent, SIGNAL(enableSave(bool)));
-    ZU_CONNECT(parent, SIGNAL(saveSettings()), this, SLOT(saveSettings()));
+    connectSave(this, parent);
 
     ApplicationLink::connect(this, SIGNAL(enableBasicLogging(bool)), SLOT(enableBasicLogging(bool)));
     ApplicationLink::connect(this, SIGNAL(enableAdvancedLogging(bool)), SLOT(enableAdvancedLogging(bool)));

@@ -4,6 +4,7 @@
 #include "Preferences/audio_handler.h"
 #include "Preferences/blf_handler.h"
 #include "Preferences/confirmations_handler.h"
+#include "Preferences/connect_save.h"
 #include "Preferences/credentials_handler.h"
 #include "Preferences/device_loader.h"
 #include "Preferences/general_settings_handler.h"
@@ -75,7 +76,7 @@ PreferencesWidget::PreferencesWidget(Vorn::Sessions::SessionManagerBase* session
                 new Preferences::DeviceLoader(m_Form.audioTab, offer.callController);
             }
             if (offer.teamTelephony) {
-                connectSave(new Preferences::BlfHandler(&m_Form, this));
+                connectSave(new Preferences::BlfHandler(&m_Form, this), this);
             } else {
                 m_Form.teamTelephonyOptionsBox->hide();
             }
@@ -252,11 +253,6 @@ void PreferencesWidget::readProxySettings()
     for (QWidget* field :
         {m_Form.proxyhostfield, m_Form.proxyportfield, m_Form.secureproxyhostfield, m_Form.secureproxyportfield})
         field->setEnabled(ownProxy);
-}
-
-void PreferencesWidget::connectSave(QObject* handler)
-{
-    ZU_CONNECT(this, SIGNAL(saveSettings()), handler, SLOT(saveSettings()));
 }
 
 } // namespace Preferences

@@ -93,8 +93,6 @@ private:
     void removeCredentialsTabWhenEmpty();
     void readProxySettings();
     void fitWidestPage();
-    // For a handler that does not connect itself to saveSettings().
-    void connectSave(QObject* handler);
 
     Ui_preferencesForm m_Form;
     QPointer<QAbstractItemModel> m_AddinsModel;

@@ -1,6 +1,7 @@
 #include "Preferences/sounds_handler.h"
 
 #include "Dialogs/file_dialog.h"
+#include "Preferences/connect_save.h"
 #include "Preferences/ui_preferences_form.h"
 #include "Utils/sounds/ring_signals.h"
 #include "Utils/sounds/sounds_player.h"
@@ -60,11 +61,8 @@ SoundsHandler::SoundsHandler(Ui_preferencesForm* form, Vorn::MediaEngine::CallCo
     m_TeamTelephony.preview = form->previewTeamTelephonyRingSignal;
     m_TeamTelephony.teamTelephony = true;
 
-    if (parent) {
-        ZU_CONNECT(this, SIGNAL(enableSave(bool)), parent, SIGNAL(enableSave(bool)));
-        ZU_CONNECT(parent, SIGNAL(saveSettings()), this, SLOT(saveSettings()));
-        ZU_CONNECT(parent, SIGNAL(cancelSettings()), this, SLOT(cancelSettings()));
-    }
+    if (parent)
+        connectSave(this, parent);
 
     QListWidget* events = form->soundEventsWidget;
     QListWidgetItem* message = events->item(IncomingMessageRow);

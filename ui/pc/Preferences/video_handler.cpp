@@ -1,6 +1,6 @@
 #include "Preferences/video_handler.h"
 
-#include "Preferences/preferences_widget.h"
+#include "Preferences/connect_save.h"
 #include "Preferences/ui_preferences_form.h"
 #include "Utils/text/string_helper.h"
 #include "vorn/media_engine/media_handler_video.h"
@@ -21,14 +21,13 @@ const char LevelProperty[] = "profileLevel";
 
 } // namespace
 
-VideoHandler::VideoHandler(Ui_preferencesForm* form, IMediaHandlerVideo* video, PreferencesWidget* parent)
+VideoHandler::VideoHandler(Ui_preferencesForm* form, IMediaHandlerVideo* video, QObject* parent)
     : QObject(parent)
     , m_Form(form)
     , m_Video(video)
 {
     ZU_CONNECT(video, &IMediaHandlerVideo::videoDeviceAvailabilityChanged, this, &VideoHandler::captureDevicesChanged);
-    ZU_CONNECT(this, &VideoHandler::enableSave, parent, &PreferencesWidget::enableSave);
-    ZU_CONNECT(parent, &PreferencesWidget::saveSettings, this, &VideoHandler::saveSettings);
+    connectSave(this, parent);
     ZU_CONNECT(m_Form->videoCaptureSelect, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &VideoHandler::captureDeviceChanged);
     updateCaptureDeviceList(Vorn::readSetting(SettingsCatalogue::VideoCaptureDevice).toUtf8());

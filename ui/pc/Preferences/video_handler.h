@@ -14,8 +14,6 @@ class IMediaHandlerVideo;
 
 namespace Preferences {
 
-class PreferencesWidget;
-
 // The Video page: the camera for video calls and its capture size. The choice is written on save
 // and the size set on every camera; until then nothing reaches the media engine.
 class VideoHandler : public QObject
@@ -23,7 +21,7 @@ class VideoHandler : public QObject
     Q_OBJECT
 public:
     // form is the container's and outlives the handler; the media handler belongs to the session.
-    VideoHandler(Ui_preferencesForm* form, Vorn::MediaEngine::IMediaHandlerVideo* video, PreferencesWidget* parent);
+    VideoHandler(Ui_preferencesForm* form, Vorn::MediaEngine::IMediaHandlerVideo* video, QObject* parent);
 
 signals:
     void enableSave(bool enable);
