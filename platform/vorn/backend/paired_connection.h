@@ -39,6 +39,10 @@ class PairedService;
 // this connection's, so each sub-session tells its own state; a drop or an end by either service
 // ends this connection the same way, leaving the other signed in until the connection goes, so that
 // the reconnection's tickets still hold. signOut signs out both; signedOut once both have.
+// The session takes subSessionSignedIn as the sign-in would have (SessionManager::onSubSessionSignedIn;
+// a busy lamp that comes after the session opened is made then, SessionManagerBase::busyLampAdded).
+// The SIP plugin's connections are of the program's Connection class (the plugin takes the back-end
+// interface from the program's shared library), so every event is passed on by its method.
 class PairedConnection : public Connection
 {
     Q_OBJECT

@@ -18,6 +18,8 @@ class Core;
 // (partyFailed). A party hanging up leaves the others connected; once the last party is gone, or the
 // last one called did not join when nobody is in, the conference ends (ended). Holding it takes the user out of the mix
 // while the parties go on talking to each other. The calls of the conference are its own: Calls hands it their states.
+// The library's conference event package is off (Core): its subscription handler needs a grammar
+// file Debian does not ship and aborts the process.
 class Conference : public QObject
 {
     Q_OBJECT

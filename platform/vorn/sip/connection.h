@@ -40,6 +40,29 @@ class Service;
 // the run's entries. A machine without a sound device to play on or record from is told once
 // (audioDevicesMissing), with the first call whose media runs; its calls go on the null device
 // (Core). The library's log, redacted, is the SIP sub-session's protocol log (protocolLogged).
+//
+// Requests: those of calls go to Calls (Calls::carries), ConfigureMedia and LoadHistory are answered
+// here, every other kind is refused (sendWithSecret). Its parts, each described above its class:
+// - Core drives the library on a timer of the GUI thread, so every library callback arrives from the
+//   event loop (every 20 ms; 4 ms while a call's signalling is under way; 100 ms while every call is an
+//   established audio call over UDP, when SocketWake takes a message up as it arrives). Calls offer
+//   G.722, Opus, PCMU and PCMA in that order, in 40 ms packets.
+// - RegistrarCheck resolves the registrar, checks its certificate over TLS and tells where the core
+//   listens. Only the registrar reaches the core: over TCP and TLS it listens on no port, over UDP a
+//   kernel filter drops datagrams from other addresses (DatagramFilter, Core::onlyFromRegistrar).
+// - RequestGate stands before the library's own handling of what arrives (in its listener's place on
+//   the library's SIP stack); Admission screens each request outside a transaction, and the gate hands
+//   the library the password only for what the registrar answers (Core::invite): nothing within a
+//   dialog carries it. SdesProfile takes SRTP keys offered on plain RTP onto the secure profile.
+// - Registration registers with digest authentication; the password is kept under the ticket
+//   (Backend::KeptPasswords, shared with XMPP).
+// - Calls carries the calls (Conference the one mixed here); every call that ends is an entry of the
+//   account's Backend::RunHistory (Backend::callLogEntry, shared with the simulated service).
+// - Subscription (an event package's dialog) serves MessageWaiting (message-summary) and BusyLamp
+//   (dialog events, read by LineDialogs).
+// - MediaDevices maps the chosen devices onto the library's for every core; SoundDevices tells when
+//   there is none. The media engine's pictures come through VideoDisplay, on the engine's thread.
+// - ProtocolLog taps the library's log once a process, redacted by Backend::LogRedaction::redactSip.
 class Connection : public Vorn::Backend::Connection
 {
     Q_OBJECT

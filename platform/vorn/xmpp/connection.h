@@ -56,6 +56,31 @@ class ServiceDiscovery;
 // server ends a lost stream's session at once, so what others send meanwhile waits in the
 // server's offline store for the next sign-in; what the lost stream itself was carrying either way
 // the chat domain makes good from the server's archive (ChatDomain, StreamGap).
+//
+// Its parts, each described above its class:
+// - The domains (one Domain per area, made in createDomains, reaching the connection through
+//   DomainHost) answer the requests: the first whose takes() holds gets one (a kind it lists, or one
+//   its payload makes its own, as a chat of several parties is a room's). What XMPP cannot hold lives
+//   in the Account for the run, and what must outlast it (the group order, the favourites) also in the
+//   server's private storage (ContactListStorage). Locations go over personal eventing
+//   (LocationDomain), the user's other clients' messages come as carbon copies (Carbons), and each
+//   one-to-one chat that begins is a history entry of the account's Backend::RunHistory, listed again
+//   at every sign-in of the run (XMPP servers keep no list of chats).
+// - What the server sends passes the client's screens before any domain reads it: StanzaGate (one
+//   whole stanza at a time to QXmpp's parser; one too large, too deep or not well-formed ends the
+//   stream), UnreadPayload (the elements of namespaces nobody reads), IqRequests (an answer only from
+//   the party asked or the user's own account; a stranger gets errors and no receipts:
+//   known_parties.h) and StrangerLimits with Domain::admitFrom (what senders outside the roster can
+//   make the program show, per sender, per sender's server and for all strangers together).
+// - A live message's time is MessageTimes' (a delay stamp of the user's server counts only while the
+//   server hands over what it kept, and only for a time the account was away: Account::connectionEnded,
+//   from an earlier run the client's Backend::ConnectionTimes); a delivery receipt goes only for a
+//   message the session has taken (Receipts); a room line is dated by JoinedRoom::date, and a file
+//   offered is fetched no further than its offer's size or a bound (FileDomain).
+// - What a stream lost without a reset carried comes back from the server's archive (StreamGap,
+//   ArchiveCatchUp); a party's message shows once in the run by sender and id.
+// - A reconnection's client goes to the XMPP sub-session before it signs in (protocolClient(),
+//   SubSession::xmppClientChanged); the debug console follows it through the client's debugStream.
 class Connection : public DomainHost
 {
     Q_OBJECT
