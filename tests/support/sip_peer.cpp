@@ -87,6 +87,8 @@ SipPeer::SipPeer(const QString& playFile, const QString& recordFile, QObject* pa
     connect(m_Sip.get(), &Vorn::Sip::Core::registrationChanged, this, &SipPeer::onRegistrationStateChanged);
     connect(m_Sip.get(), &Vorn::Sip::Core::callStateChanged, this, &SipPeer::onCallStateChanged);
     connect(m_Sip.get(), &Vorn::Sip::Core::dtmfReceived, this, &SipPeer::onDtmfReceived);
+    connect(m_Sip.get(), &Vorn::Sip::Core::transferStateChanged, this,
+        [this](LinphoneCall*, int state) { m_TransferState = callStateOf(LinphoneCallState(state)); });
 }
 
 SipPeer::~SipPeer()
@@ -276,6 +278,20 @@ quint64 SipPeer::videoPacketsReceived() const
 bool SipPeer::hangUp()
 {
     return m_Call && linphone_call_terminate(m_Call) == 0;
+}
+
+bool SipPeer::transfer(const QString& address)
+{
+    LinphoneAddress* target = linphone_core_create_address(m_Core, address.toUtf8().constData());
+    if (!m_Call || !target) {
+        if (target)
+            linphone_address_unref(target);
+        return false;
+    }
+    m_TransferState = CallState::Other;
+    const bool sent = linphone_call_transfer_to(m_Call, target) == 0;
+    linphone_address_unref(target);
+    return sent;
 }
 
 bool SipPeer::decline(int status)

@@ -78,6 +78,11 @@ public:
     // Holds and resumes the current call (re-INVITE with the audio sendonly, then sendrecv again).
     bool hold();
     bool resume();
+    // Hands the current call to an address (a blind transfer, REFER): the other party is to call it.
+    // How that goes, as the other party tells it: transferState() (Other until it tells; Error when the
+    // REFER was refused or the new call failed, Connected once it connected).
+    bool transfer(const QString& address);
+    CallState transferState() const { return m_TransferState; }
     // What the peer's calls from now on offer: SRTP (SDES keys) beside plain RTP, only SRTP
     // (RTP/SAVP, no call without it), or plain RTP only (the library still takes keys offered to it,
     // so such a peer stands for one without SRTP only in the calls it places). Like the program, a
@@ -142,6 +147,7 @@ private:
     Registration m_Registration = Registration::None;
     int m_RegistrationRefusal = 0;
     CallState m_CallState = CallState::Idle;
+    CallState m_TransferState = CallState::Other;
     QList<CallState> m_CallStates;
     int m_CallEndStatus = 0;
     QString m_RemoteAddress;

@@ -2,8 +2,12 @@
 
 #include "vorn/backend/call_log.h"
 #include "vorn/backend/call_record.h"
+#include "vorn/sip/admission.h"
+#include "vorn/sip/call_facts.h"
 #include "vorn/sip/conference.h"
 #include "vorn/sip/core.h"
+#include "vorn/sip/handed_calls.h"
+#include "vorn/sip/refer_screen.h"
 #include "vorn/sip/video_display.h"
 #include "zu/core/logging/logging.h"
 
@@ -13,7 +17,6 @@
 
 #include <utility>
 
-#include <bctoolbox/port.h>
 #include <linphone/core.h>
 
 namespace Vorn::Sip {
@@ -21,6 +24,9 @@ namespace Vorn::Sip {
 using Backend::CallRecord;
 using Backend::Request;
 using Backend::RequestError;
+using CallFacts::carriesVideo;
+using CallFacts::shownAddress;
+using CallFacts::stillUnderWay;
 
 namespace {
 
@@ -48,28 +54,6 @@ constexpr int PartyRefused = 403;
 
 const QString SessionKey = QStringLiteral("session");
 
-QString takeString(char* text)
-{
-    const QString result = QString::fromUtf8(text);
-    bctbx_free(text);
-    return result;
-}
-
-// "bob@example.org" for "sip:bob@example.org": the address as the user reads and dials it.
-QString shownAddress(const LinphoneAddress* address)
-{
-    QString uri = takeString(linphone_address_as_string_uri_only(address));
-    if (uri.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
-        uri = uri.mid(4);
-    return uri;
-}
-
-// What the other party's offer or the call's answer carries: video, both sides having offered it.
-bool carriesVideo(const LinphoneCallParams* params)
-{
-    return params && linphone_call_params_video_enabled(params);
-}
-
 bool isLive(int state)
 {
     return state == Connected || state == Held || state == HeldByPeer;
@@ -83,9 +67,11 @@ Calls::Calls(Core& core, Backend::RunHistory& history, std::function<int()> next
     , m_History(history)
     , m_NextSession(std::move(nextSession))
     , m_Conference(new Conference(core, this))
+    , m_Handed(new HandedCalls(history, this))
     , m_Display(new VideoDisplay(this))
 {
     connect(m_Display, &VideoDisplay::frame, this, &Calls::videoFrame);
+    connect(m_Handed, &HandedCalls::logged, this, &Calls::logged);
     connect(m_Conference, &Conference::partiesChanged, this, &Calls::onConferenceChanged);
     connect(m_Conference, &Conference::ended, this, &Calls::onConferenceEnded);
     connect(m_Conference, &Conference::partyFailed, this, [this](const QString& party, int code) {
@@ -97,10 +83,25 @@ Calls::Calls(Core& core, Backend::RunHistory& history, std::function<int()> next
     });
     connect(&m_Core, &Core::callStateChanged, this, &Calls::onStateChanged);
     connect(&m_Core, &Core::transferStateChanged, this, &Calls::onTransferStateChanged);
+    if (m_Core.core()) {
+        m_Core.admission().setReferScreen(ReferScreen(m_Core, [this](const QByteArray& callId) {
+            ReferScreen::Call found;
+            for (const Entry& entry : qAsConst(m_Calls)) {
+                if (entry.call && CallFacts::callIdOf(entry.call) == callId) {
+                    found.session = entry.record.session;
+                    found.established
+                        = isLive(entry.record.state) && !entry.transferDone && !m_Handed->of(entry.record.session);
+                }
+            }
+            return found;
+        }));
+    }
 }
 
 Calls::~Calls()
 {
+    if (m_Core.core())
+        m_Core.admission().setReferScreen({});
     for (const Entry& entry : qAsConst(m_Calls)) {
         if (entry.call)
             linphone_call_unref(entry.call);
@@ -144,6 +145,7 @@ void Calls::endAll()
         if (entry.call)
             calls.append(entry.call);
     }
+    calls += m_Handed->calls();
     Core::terminate(calls);
 }
 
@@ -300,6 +302,9 @@ RequestError Calls::act(Request::Kind kind, const QVariantMap& payload, Entry& e
     case Request::EndCall:
         if (state == Incoming)
             return linphone_call_decline(call, LinphoneReasonDeclined) == 0 ? RequestError() : refused;
+        // The call a transfer made and the transferred one it would fall back to.
+        if (LinphoneCall* handed = m_Handed->of(entry.record.session))
+            linphone_call_terminate(handed);
         return linphone_call_terminate(call) == 0 ? RequestError() : refused;
     case Request::HoldCall: {
         const bool hold = payload.value(QStringLiteral("hold")).toBool();
@@ -371,6 +376,10 @@ void Calls::onStateChanged(LinphoneCall* call, int state)
         m_Conference->onCallState(call, state);
         return;
     }
+    // A call the library placed itself, following a transfer of the other party's.
+    if (!find(call) && linphone_call_get_transferer_call(call) && linphone_call_get_dir(call) == LinphoneCallOutgoing
+        && stillUnderWay(call))
+        adopt(call);
     switch (LinphoneCallState(state)) {
     case LinphoneCallStateIncomingReceived:
         if (!find(call)) {
@@ -389,6 +398,12 @@ void Calls::onStateChanged(LinphoneCall* call, int state)
             const bool videoChanged = takeVideo(*entry);
             if (!update(*entry, Connected) && videoChanged)
                 emitRecord(*entry);
+            // The transfer is done: the transferred call goes, once the library has told its other party.
+            if (m_Handed->of(entry->record.session)) {
+                const int session = entry->record.session;
+                QMetaObject::invokeMethod(
+                    this, [this, session] { m_Handed->close(session); }, Qt::QueuedConnection);
+            }
         }
         return;
     case LinphoneCallStateUpdatedByRemote:
@@ -539,8 +554,10 @@ void Calls::noCamera(int session)
 
 void Calls::finish(LinphoneCall* call)
 {
+    if (m_Handed->ended(call))
+        return;
     Entry* entry = find(call);
-    if (!entry)
+    if (!entry || takeBackHanded(*entry))
         return;
     const int session = entry->record.session;
     // A placed call the other side did not take: why, in SIP's words.
@@ -564,6 +581,7 @@ void Calls::finish(LinphoneCall* call)
 void Calls::close(int session, int code, bool failed, bool transferred)
 {
     const Entry& entry = m_Calls[session];
+    m_Handed->close(session);
     const History::Record logEntry = m_History.add(
         Backend::callLogEntry(entry.record, false, QDateTime::currentDateTimeUtc()), QStringLiteral("sc"));
     if (entry.call)
@@ -581,6 +599,60 @@ void Calls::close(int session, int code, bool failed, bool transferred)
             emit logged(logEntry);
         },
         Qt::QueuedConnection);
+}
+
+void Calls::adopt(LinphoneCall* call)
+{
+    const LinphoneAddress* remote = linphone_call_get_remote_address(call);
+    Entry* entry = find(linphone_call_get_transferer_call(call));
+    if (!entry || m_Handed->of(entry->record.session)) {
+        // Not one the program let through: still the user's call, in a session of its own.
+        Entry& own = add(call, false);
+        own.record.address = shownAddress(remote);
+        ZU_LOG_INFO << "SIP: call " << own.record.session << " placed by the library";
+        emitRecord(own);
+        return;
+    }
+    // The new call takes the place of the transferred one, held meanwhile, in the user's window.
+    m_Handed->keep(entry->record.session, entry->call, entry->record);
+    linphone_call_unref(std::exchange(entry->call, linphone_call_ref(call)));
+    CallRecord& record = entry->record;
+    record.transferredFrom = record.address;
+    record.address = shownAddress(remote);
+    record.displayName = QString::fromUtf8(linphone_address_get_display_name(remote));
+    record.incoming = false;
+    record.state = Calling;
+    record.connectedAt = 0;
+    record.muted = false;
+    record.type = AudioCall;
+    record.videoState = NoVideo;
+    record.videoFrames = false;
+    record.associatedWith = 0;
+    m_Display->forget(record.session);
+    ZU_LOG_INFO << "SIP: call " << record.session << " goes on with the party it was transferred to";
+    emitRecord(*entry);
+}
+
+bool Calls::takeBackHanded(Entry& entry)
+{
+    CallRecord handed;
+    LinphoneCall* call = entry.record.connectedAt == 0 ? m_Handed->takeBack(entry.record.session, &handed) : nullptr;
+    if (!call)
+        return false;
+    // The attempt stays in history as a call that was not answered.
+    const History::Record logEntry = m_History.add(
+        Backend::callLogEntry(entry.record, false, QDateTime::currentDateTimeUtc()), QStringLiteral("sc"));
+    linphone_call_unref(std::exchange(entry.call, call));
+    entry.record = handed;
+    // Held by the library for the transfer, or by the other party meanwhile.
+    const LinphoneCallState now = linphone_call_get_state(call);
+    if (now == LinphoneCallStatePaused || now == LinphoneCallStatePausedByRemote)
+        entry.record.state = now == LinphoneCallStatePaused ? Held : HeldByPeer;
+    ZU_LOG_INFO << "SIP: the transfer of call " << entry.record.session << " failed; the call stays";
+    emitRecord(entry);
+    QMetaObject::invokeMethod(
+        this, [this, logEntry] { emit logged(logEntry); }, Qt::QueuedConnection);
+    return true;
 }
 
 RequestError Calls::merge(const QVariantMap& payload, int* session)

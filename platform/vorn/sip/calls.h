@@ -18,6 +18,7 @@ namespace Vorn::Sip {
 
 class Conference;
 class Core;
+class HandedCalls;
 class VideoDisplay;
 
 // The user's calls over SIP, audio and video, each named by the communication session it belongs to (an id
@@ -59,6 +60,14 @@ class VideoDisplay;
 // offer to add video to a call under way waits for the user (video state 2): SetCallVideo answers it
 // (true takes the video, false declines it); unanswered for 20 s, or without a camera, it is
 // declined.
+//
+// Transfers by the other party: a REFER passes a ReferScreen first, which follows it only within an
+// established call and to an address the registrar routes for the account's domain. The call the library
+// then places to the target is the user's: it takes the place of the transferred call in the same
+// session (its address the target's, transferredFrom the transferring party's), rings out, connects,
+// ends and enters history as any call the user places; the transferred call, held meanwhile, enters
+// history as it ends, which it does once the new call connects. When the new call fails before that,
+// the session is the held call again.
 class Calls : public QObject
 {
     Q_OBJECT
@@ -102,6 +111,11 @@ private:
     };
 
     void onStateChanged(LinphoneCall* call, int state);
+    // A call the library placed by itself: the one a transfer by the other party makes takes the
+    // place of the transferred call (kept in m_Handed), any other is a call of its own.
+    void adopt(LinphoneCall* call);
+    // The call a transfer made failed while the transferred one lasts: the session is that one again.
+    bool takeBackHanded(Entry& entry);
     void onTransferStateChanged(LinphoneCall* call, int state);
     void startCall(const QVariantMap& payload, const Result& done);
     void transfer(const QVariantMap& payload, const Result& done);
@@ -143,6 +157,7 @@ private:
     std::function<int()> m_NextSession;
     QHash<int, Entry> m_Calls; // by session
     Conference* m_Conference; // a child
+    HandedCalls* m_Handed; // a child
     VideoDisplay* m_Display; // a child
     int m_ConferenceSession = 0; // the entry that stands for the conference while it runs
 };
