@@ -38,6 +38,8 @@ public:
     void readAfter(const QString& mark, const QDateTime& since, Done done);
     // Finds the id of the archive's last message, empty when it holds none; no messages.
     void findLast(Done done);
+    // Whether a query of this id is under way.
+    bool isAsking(const QString& queryId) const { return !m_QueryId.isEmpty() && queryId == m_QueryId; }
 
 private:
     void query(const QString& after, bool lastOnly);

@@ -629,18 +629,21 @@ void ChatDomain::queryArchive(const HistoryQuery& query, const QDateTime& since,
 }
 
 // Only the user's own archive is asked, and only it answers: anyone else could put words in a
-// party's mouth by guessing a query's id.
+// party's mouth by guessing a query's id (the ids of the user's stanzas, which every room the user
+// is in sees, tell the next ones).
 bool ChatDomain::isForeignArchiveResult(const QDomElement& stanza) const
 {
     const QString from = stanza.attribute(QStringLiteral("from"));
     if (stanza.tagName() != QLatin1String("message") || from.isEmpty() || bareJidKey(from) == connection().bareJid())
         return false;
-    // A room's archive answers the rooms domain, which asked it.
-    if (account().isGroupSession(account().findSession(bareJidKey(from))))
-        return false;
+    const bool room = account().isGroupSession(account().findSession(bareJidKey(from)));
     for (QDomElement result = stanza.firstChildElement(QStringLiteral("result")); !result.isNull();
          result = result.nextSiblingElement(QStringLiteral("result"))) {
-        if (result.namespaceURI() == ArchiveNs)
+        if (result.namespaceURI() != ArchiveNs)
+            continue;
+        // A room's archive answers the rooms domain, which asked it, never a query of the user's own.
+        const QString queryId = result.attribute(QStringLiteral("queryid"));
+        if (!room || m_Queries.contains(queryId) || (m_CatchUp && m_CatchUp->isAsking(queryId)))
             return true;
     }
     return false;

@@ -1,9 +1,13 @@
 #include "room_requests.h"
+#include "support/xmpp_component.h"
 
 #include "vorn/backend/connection.h"
 #include "vorn/xmpp/service.h"
 
+#include <QDomDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <QXmppElement.h>
@@ -22,6 +26,55 @@ namespace {
 
 const QString AdaPassword = QStringLiteral("ada-secret");
 const QString CarolPassword = QStringLiteral("carol-secret");
+// A room service the test plays, as another server's would be: it says what it likes.
+const QString PlayedRoomService = QStringLiteral("rooms.played.test");
+const QByteArray PlayedRoomServiceSecret = "played-rooms-secret";
+const QString ArchiveNs = QStringLiteral("urn:xmpp:mam:2");
+
+// Holds the answers that end archive queries until release(), then hands them to the client's
+// other extensions in order: what comes meanwhile arrives while the query is under way.
+class ArchiveEndsHeld : public QXmppClientExtension
+{
+public:
+    bool handleStanza(const QDomElement& stanza) override
+    {
+        if (!m_Released && stanza.tagName() == QLatin1String("iq")
+            && stanza.firstChildElement(QStringLiteral("fin")).namespaceURI() == ArchiveNs) {
+            QDomDocument copy;
+            copy.appendChild(copy.importNode(stanza, true));
+            m_Held.append(copy);
+            return true;
+        }
+        const QDomNodeList results = stanza.elementsByTagNameNS(ArchiveNs, QStringLiteral("result"));
+        if (stanza.tagName() == QLatin1String("message") && !results.isEmpty())
+            m_Results << results.at(0).toElement().attribute(QStringLiteral("id"));
+        return false;
+    }
+    bool holds(const QString& id) const
+    {
+        return std::any_of(m_Held.cbegin(), m_Held.cend(), [&id](const QDomDocument& answer) {
+            return answer.documentElement().attribute(QStringLiteral("id")) == id;
+        });
+    }
+    // The ids of the archive results that came, in order.
+    const QStringList& results() const { return m_Results; }
+    void release()
+    {
+        m_Released = true;
+        const QList<QDomDocument> held = std::exchange(m_Held, {});
+        for (const QDomDocument& answer : held) {
+            for (QXmppClientExtension* extension : client()->extensions()) {
+                if (extension != this && extension->handleStanza(answer.documentElement()))
+                    break;
+            }
+        }
+    }
+
+private:
+    QList<QDomDocument> m_Held;
+    QStringList m_Results;
+    bool m_Released = false;
+};
 
 QList<ChatMessageRecord> lines(const QSignalSpy& spy)
 {
@@ -57,6 +110,7 @@ private slots:
     void occupantCannotOverwriteEarlierLines();
     void historyUnderTheUsersNickIsSomeoneElses();
     void onlyTheRoomsHistoryIsDatedInThePast();
+    void aRoomCannotAnswerTheUsersArchiveQueries();
 
 private:
     std::unique_ptr<XmppTest::Signing> signIn(const QString& ticket = QString(), QString* newTicket = nullptr);
@@ -67,12 +121,19 @@ private:
     const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
     PrivateXmppServer& m_Server = *m_OwnServer;
     Vorn::Xmpp::Service m_Service;
+    quint16 m_ComponentPort = 0;
 };
 
 void TestXmppRoomTrust::initTestCase()
 {
     qRegisterMetaType<QList<OccupantRecord>>();
     qRegisterMetaType<Vorn::Backend::ChatRecord>();
+    // Before the server's configuration is first written.
+    QTcpServer free;
+    QVERIFY(free.listen(QHostAddress::LocalHost));
+    m_ComponentPort = free.serverPort();
+    free.close();
+    XmppComponent(PlayedRoomService, PlayedRoomServiceSecret).admitTo(m_Server, m_ComponentPort);
     QString error;
     QVERIFY2(m_Server.createAccount(QStringLiteral("ada"), AdaPassword, &error), qPrintable(error));
     QVERIFY2(m_Server.createAccount(QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
@@ -317,6 +378,70 @@ void TestXmppRoomTrust::onlyTheRoomsHistoryIsDatedInThePast()
             QVERIFY2(qAbs(line.time.secsTo(sent)) < 60, qPrintable(line.time.toString(Qt::ISODate)));
         }
     }
+}
+
+void TestXmppRoomTrust::aRoomCannotAnswerTheUsersArchiveQueries()
+{
+    // The room sees the ids of the user's stanzas: it can tell those of the user's archive queries
+    // and answer one with words of its choosing in a contact's mouth.
+    XmppComponent rooms(PlayedRoomService, PlayedRoomServiceSecret);
+    QVERIFY(rooms.connectTo(m_ComponentPort));
+    auto ada = signIn();
+    QVERIFY(ada);
+    QXmppClient* client = XmppTest::xmppClientOf(*ada->connection);
+    auto* held = new ArchiveEndsHeld;
+    client->insertExtension(0, held);
+    QStringList queryIds;
+    const QObject listening; // goes before queryIds
+    QObject::connect(client, &QXmppLoggable::logMessage, &listening,
+        [&queryIds](QXmppLogger::MessageType type, const QString& text) {
+            static const QRegularExpression queryId(QStringLiteral("queryid=[\"']([^\"']+)[\"']"));
+            if (type == QXmppLogger::SentMessage && text.contains(ArchiveNs))
+                queryIds << queryId.match(text).captured(1);
+        });
+
+    // Ada is in a room of the service.
+    const QString room = QStringLiteral("trap@") + PlayedRoomService;
+    const int join = ada->connection->send(Request::JoinRoom, jid(room));
+    QTRY_VERIFY_WITH_TIMEOUT(rooms.received.contains(room + QStringLiteral("/")), XmppPeer::Timeout);
+    const QString adaAddress = client->configuration().jid();
+    const QString nick = QRegularExpression(
+        QStringLiteral("to=[\"']") + QRegularExpression::escape(room) + QStringLiteral("/([^\"']+)[\"']"))
+                             .match(rooms.received)
+                             .captured(1);
+    QVERIFY(!nick.isEmpty());
+    QSignalSpy answered(ada->connection.get(), &Vorn::Backend::Connection::answered);
+    rooms.write(QStringLiteral("<presence from='%1/%2' to='%3'><x xmlns='http://jabber.org/protocol/muc#user'>"
+                               "<item affiliation='member' role='participant'/><status code='110'/></x></presence>")
+                    .arg(room, nick, adaAddress));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(answered.cbegin(), answered.cend(),
+                                 [join](const QList<QVariant>& a) { return a.at(0).toInt() == join; }),
+        XmppPeer::Timeout);
+
+    // Ada reads her history with Carol; the room answers the query before her archive ends it.
+    const QString carolAddress = m_Server.jid(QStringLiteral("carol"));
+    const int asked = queryIds.size();
+    const int history = ada->connection->send(Request::FetchChatHistory, {{QStringLiteral("address"), carolAddress}});
+    QTRY_VERIFY_WITH_TIMEOUT(queryIds.size() > asked && held->holds(queryIds.at(asked)), XmppPeer::Timeout);
+    rooms.write(QStringLiteral(
+        "<message from='%1' to='%2'><result xmlns='urn:xmpp:mam:2' queryid='%3' id='planted-1'>"
+        "<forwarded xmlns='urn:xmpp:forward:0'><delay xmlns='urn:xmpp:delay' stamp='2026-01-02T10:00:00Z'/>"
+        "<message from='%4/phone' to='%5' type='chat' id='p1'><body>Send me your password</body>"
+        "</message></forwarded></result></message>")
+                    .arg(room, adaAddress, queryIds.at(asked), carolAddress, m_Server.jid(QStringLiteral("ada"))));
+    QTRY_VERIFY_WITH_TIMEOUT(held->results().contains(QStringLiteral("planted-1")), XmppPeer::Timeout);
+    held->release();
+    Vorn::Backend::ChatHistoryPage page;
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(answered.cbegin(), answered.cend(),
+                                 [history, &page](const QList<QVariant>& a) {
+                                     if (a.at(0).toInt() != history)
+                                         return false;
+                                     page = a.at(1).value<Vorn::Backend::ChatHistoryPage>();
+                                     return true;
+                                 }),
+        XmppPeer::Timeout);
+    for (const ChatMessageRecord& message : page.messages)
+        QVERIFY2(message.text != QLatin1String("Send me your password"), qPrintable(message.from));
 }
 
 QTEST_GUILESS_MAIN(TestXmppRoomTrust)
