@@ -1,5 +1,6 @@
 #include "vorn/data/ft_adapter.h"
 
+#include "vorn/backend/utils/text_direction.h"
 #include "vorn/configuration/config.h"
 #include "vorn/requests/request_channel.h"
 #include "zu/core/logging/logging.h"
@@ -25,8 +26,8 @@ const QString IdKey = QStringLiteral("id");
 bool isHiddenControl(QChar c)
 {
     const ushort u = c.unicode();
-    return c.category() == QChar::Other_Control || u == 0x061C || u == 0x200E || u == 0x200F
-        || (u >= 0x2028 && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF;
+    return c.category() == QChar::Other_Control || Utils::isDirectionMark(c) || Utils::isReorderingControl(c)
+        || u == 0x2028 || u == 0x2029 || u == 0xFEFF;
 }
 
 int utf8Size(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "vorn/xmpp/debug_stream.h"
 #include "vorn/xmpp/log_redaction.h"
+#include "vorn/xmpp/peer_text.h"
 #include "vorn/xmpp/stanza_gate.h"
 #include "vorn/xmpp/unread_payload.h"
 #include "zu/core/logging/logging.h"
@@ -27,8 +28,10 @@ Client::Client(QObject* parent)
     if (stream) {
         if (!disconnect(stream, &QXmppOutgoingClient::elementReceived, this, nullptr))
             ZU_LOG_WARNING << "QXmpp's handling of the stream's elements was not found";
-        connect(stream, &QXmppOutgoingClient::elementReceived, this,
-            [](const QDomElement& element, bool&) { UnreadPayload::drop(element); });
+        connect(stream, &QXmppOutgoingClient::elementReceived, this, [](const QDomElement& element, bool&) {
+            UnreadPayload::drop(element);
+            PeerText::neutralise(element);
+        });
         connect(
             stream, SIGNAL(elementReceived(QDomElement, bool&)), this, SLOT(_q_elementReceived(QDomElement, bool&)));
         connect(stream, &QXmppOutgoingClient::elementReceived, this, [](const QDomElement& element, bool& handled) {

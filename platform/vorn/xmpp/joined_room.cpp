@@ -1,5 +1,6 @@
 #include "vorn/xmpp/joined_room.h"
 
+#include "vorn/backend/utils/text_direction.h"
 #include "vorn/xmpp/message_times.h"
 #include "vorn/xmpp/muc_stanzas.h"
 #include "vorn/xmpp/room_archive.h"
@@ -55,7 +56,7 @@ Backend::ChatMessageRecord JoinedRoom::lineOf(
     const RoomOccupants::Occupant* occupant = occupants.find(message.nick);
     line.from = occupant && !message.delayed ? RoomOccupants::addressOf(view, *occupant)
                                              : jid + QLatin1Char('/') + message.nick;
-    line.fromName = message.nick;
+    line.fromName = Utils::withoutReordering(message.nick);
     line.text = message.body;
     line.time = message.time;
     line.incoming = message.delayed || message.nick != nick;

@@ -1,5 +1,6 @@
 #include "vorn/xmpp/room_archive.h"
 
+#include "vorn/backend/utils/text_direction.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/iq_requests.h"
@@ -106,7 +107,7 @@ bool RoomArchive::take(const QDomElement& message)
     record.session = found->session;
     record.chat = found->room;
     record.from = found->room + QLatin1Char('/') + nick;
-    record.fromName = nick;
+    record.fromName = Utils::withoutReordering(nick);
     record.text = body;
     const QDomElement delay = childIn(forwarded, QStringLiteral("delay"), DelayNs);
     record.time = QXmppUtils::datetimeFromString(delay.attribute(QStringLiteral("stamp")));

@@ -1,5 +1,7 @@
 #include "vorn/xmpp/room_occupants.h"
 
+#include "vorn/backend/utils/text_direction.h"
+
 namespace Vorn {
 namespace Xmpp {
 
@@ -55,7 +57,7 @@ QList<OccupantRecord> RoomOccupants::records(const View& view) const
     for (const Occupant& occupant : m_ByNick) {
         OccupantRecord record;
         record.address = addressOf(view, occupant);
-        record.name = occupant.nick;
+        record.name = Utils::withoutReordering(occupant.nick);
         if (occupant.affiliation == QLatin1String("owner"))
             record.affiliation = OccupantRecord::Owner;
         else if (occupant.role == QLatin1String("moderator") || occupant.affiliation == QLatin1String("admin"))

@@ -1,4 +1,5 @@
 // What the rooms send the user: who is in them, what is said, and why the user is out.
+#include "vorn/backend/utils/text_direction.h"
 #include "vorn/xmpp/account.h"
 #include "vorn/xmpp/domain_host.h"
 #include "vorn/xmpp/muc_stanzas.h"
@@ -135,7 +136,8 @@ void RoomsDomain::onSelfGone(const Room& room, const MucPresence& presence)
     const Room gone = m_Rooms.take(room.jid.toLower());
     m_OpenChats.forget(gone.jid);
     if (presence.codes.contains(307)) {
-        const QString kicker = presence.actorNick.isEmpty() ? presence.actorJid : presence.actorNick;
+        const QString kicker
+            = presence.actorNick.isEmpty() ? presence.actorJid : Utils::withoutReordering(presence.actorNick);
         emit connection().kickedFromRoom(gone.jid, kicker);
         return;
     }
