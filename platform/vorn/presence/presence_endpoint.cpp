@@ -2,6 +2,7 @@
 
 #include "vorn/backend/connection.h"
 #include "vorn/backend/presence/picture_decoder.h"
+#include "vorn/backend/presence_state.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/presence/presence_data.h"
@@ -33,12 +34,25 @@ void PresenceEndpoint::attach(Backend::Connection* connection)
     ZU_CONNECT(connection, &Backend::Connection::presenceChanged, this, &PresenceEndpoint::apply);
     ZU_CONNECT(connection, &Backend::Connection::ownLocationChanged, this, &PresenceEndpoint::applyOwnLocation);
     ZU_CONNECT(connection, &Backend::Connection::avatarChanged, this, &PresenceEndpoint::applyAvatar);
+    ZU_CONNECT(connection, &Backend::Connection::dropped, this, &PresenceEndpoint::forgetPresence);
 }
 
 void PresenceEndpoint::load(const Backend::SignInResult& result)
 {
     applyAvatar(0, result.ownAvatar);
     applyOwnLocation(result.publishedLocation);
+}
+
+void PresenceEndpoint::forgetPresence()
+{
+    if (!m_Contacts)
+        return;
+    if (PresenceData* own = ownPresence())
+        own->update(Backend::PresenceState::Offline, own->getStatusText(), own->getLocation(), own->getDate());
+    for (Contacts::IContact* contact : m_Contacts->getContacts()) {
+        if (PresenceData* presence = contact->getPresence())
+            presence->update(Backend::PresenceState::Unknown, QString(), presence->getLocation(), presence->getDate());
+    }
 }
 
 PresenceData* PresenceEndpoint::ownPresence() const

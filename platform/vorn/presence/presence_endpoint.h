@@ -48,6 +48,9 @@ signals:
     void publishFailed(const Vorn::Backend::RequestError& error);
 
 private:
+    // The connection to the service is lost: nothing tells presence any longer. The user shows
+    // offline and every contact unknown, until the next sign-in's result and reports tell again.
+    void forgetPresence();
     void watchOwnPresence();
     void publish(int state, bool automatic);
     void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload);
