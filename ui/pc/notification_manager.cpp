@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimeLine>
+#include <QVector>
 #include <QWidget>
 
 namespace {
@@ -84,7 +85,7 @@ QWidget* NotificationManager::addCommsNotification(QObject* session, int type)
         return nullptr;
 
     connectClosingSignals(widget);
-    insertPopup(type == CallType ? 0 : m_Notifications.size(), Popup {widget, 0, true, session, type});
+    insertPopup(type == CallType ? 0 : m_Notifications.size(), Popup {widget, 0, true, session, type, false});
     return widget;
 }
 
@@ -122,7 +123,7 @@ Widgets::Notifications::Notification* NotificationManager::addNotification(const
 {
     auto* notice = new Widgets::Notifications::Notification(NoticeTimeoutMs);
     notice->setText(text);
-    insertPopup(m_Notifications.size(), Popup {notice, 0, false, nullptr, -1});
+    insertPopup(m_Notifications.size(), Popup {notice, 0, false, nullptr, -1, false});
     return notice;
 }
 
@@ -146,6 +147,12 @@ void NotificationManager::closed(QObject* popup)
     if (m_ClosingIndex < 0)
         return;
 
+    if (!m_Notifications.at(m_ClosingIndex).shown) {
+        // It took no room: nothing slides, but one waiting may now fit.
+        m_Notifications.removeAt(m_ClosingIndex);
+        repositionNotifications();
+        return;
+    }
     m_TimeLine->setFrameRange(0, m_Notifications.at(m_ClosingIndex).height);
     m_Notifications.removeAt(m_ClosingIndex);
     // A slide still under way goes on over the new range.
@@ -173,14 +180,51 @@ void NotificationManager::repositionNotifications()
         m_TimeLine->stop();
 
     const QRect available = Utils::WindowManager::availableGeometry();
+    for (Popup& popup : m_Notifications)
+        popup.height = popup.widget->height();
+    const QVector<bool> shown = fittingPopups(available.bottom() - CornerMargin - available.top());
     int y = available.bottom() - CornerMargin;
     for (int index = 0; index < m_Notifications.size(); ++index) {
         QWidget* widget = m_Notifications.at(index).widget;
-        m_Notifications[index].height = widget->height();
+        m_Notifications[index].shown = shown.at(index);
+        if (!shown.at(index)) {
+            widget->hide();
+            continue;
+        }
         y -= widget->height() + PopupSpacing;
         widget->move(available.right() - CornerMargin - widget->width(), y);
         widget->show();
     }
+}
+
+QVector<bool> NotificationManager::fittingPopups(int room) const
+{
+    // Ringing calls first, then the newest of the others, as long as each fits whole on the
+    // screen; those left out stay in the stack, hidden, until a popup below them goes. The first
+    // one chosen shows even on a screen too small for it.
+    QVector<int> order;
+    for (int index = 0; index < m_Notifications.size(); ++index) {
+        if (isCall(m_Notifications.at(index)))
+            order.append(index);
+    }
+    for (int index = m_Notifications.size() - 1; index >= 0; --index) {
+        if (!isCall(m_Notifications.at(index)))
+            order.append(index);
+    }
+    QVector<bool> shown(m_Notifications.size(), false);
+    int used = 0;
+    for (int index : qAsConst(order)) {
+        used += m_Notifications.at(index).height + PopupSpacing;
+        if (used > room && index != order.first())
+            break;
+        shown[index] = true;
+    }
+    return shown;
+}
+
+bool NotificationManager::isCall(const Popup& popup)
+{
+    return popup.comms && popup.type == CallType;
 }
 
 bool NotificationManager::eventFilter(QObject* watched, QEvent* event)

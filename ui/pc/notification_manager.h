@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QVector>
 
 #include <functional>
 
@@ -27,7 +28,9 @@ class IContact;
 
 // The stack of popups in the bottom-right corner of the desktop: plain text notices and the
 // incoming-communication popups (type 0 call, 1 chat, 2 file transfer, 3 guest request). Index 0
-// of the stack sits nearest the corner; when a popup goes away the ones above it slide down.
+// of the stack sits nearest the corner; when a popup goes away the ones above it slide down. Only
+// what fits on the screen shows: the ringing calls and the newest of the others; older ones wait
+// hidden in the stack and show as room frees up.
 // Created once by the application, without a Qt parent; the popups have no parent either and
 // delete themselves when closed.
 class NotificationManager : public QObject, public Utils::CommsPopupStack
@@ -87,9 +90,14 @@ private:
         bool comms;
         QPointer<QObject> session;
         int type;
+        // On the screen at the last layout; one left out for want of room takes none.
+        bool shown;
     };
 
     void insertPopup(int index, const Popup& popup);
+    // Which popups of the stack show, by index, when room pixels of height are free above the corner.
+    QVector<bool> fittingPopups(int room) const;
+    static bool isCall(const Popup& popup);
     int indexOf(const QObject* widget) const;
     const Popup* findComms(QObject* session, int type, const std::function<bool(QWidget*)>& accept) const;
     void watchScreen(QScreen* screen);

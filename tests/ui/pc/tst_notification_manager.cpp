@@ -109,6 +109,20 @@ Widgets::Notifications::Notification* noticeShowing(const QString& text)
     return nullptr;
 }
 
+// The popups of the list that show, in the list's order, each wholly inside the screen's free area.
+QList<QWidget*> shownOnScreen(const QList<QWidget*>& popups)
+{
+    QList<QWidget*> shown;
+    for (QWidget* popup : popups) {
+        if (!popup->isVisible())
+            continue;
+        if (!available().contains(popup->geometry()))
+            qWarning() << "popup" << popups.indexOf(popup) << "off the screen at" << popup->geometry();
+        shown.append(popup);
+    }
+    return shown;
+}
+
 void runDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -143,6 +157,8 @@ private slots:
     void slideEndsWithExactLayout_data();
     void slideEndsWithExactLayout();
     void relayoutDuringSlideEndsIt();
+    void crowdOfPopupsKeepsNewestOnScreen();
+    void closingWaitingPopupMovesNothing();
     void removeNotificationsClosesAll();
     void removeNotificationsOnEmptyStack();
     void screenChangeRelaysOut();
@@ -501,6 +517,64 @@ void TestNotificationManager::relayoutDuringSlideEndsIt()
     // Nothing is left to slide: the popups stay on their places.
     timeLine->setCurrentTime(200);
     QVERIFY(isStackedInCorner(popups));
+}
+
+void TestNotificationManager::crowdOfPopupsKeepsNewestOnScreen()
+{
+    Stack stack;
+    QList<std::shared_ptr<QObject>> sessions;
+    QList<QWidget*> chats = addChats(stack, QVector<QSize>(20, QSize(350, 100)).toList(), sessions);
+    QList<QWidget*> shown = shownOnScreen(chats);
+    // As many as the screen holds, the newest of them, the rest waiting hidden.
+    QVERIFY(shown.size() >= 2 && shown.size() < chats.size());
+    QCOMPARE(shown, chats.mid(chats.size() - shown.size()));
+    QVERIFY(isStackedInCorner(shown));
+    QVERIFY(shown.last()->y() - 102 < available().top());
+    const int room = shown.size();
+
+    // A later one shows on top; the oldest shown makes way for it.
+    stack.sizes = {QSize(350, 100)};
+    sessions.append(std::make_shared<QObject>());
+    chats.append(stack.manager.addCommsNotification(sessions.last().get(), 1));
+    shown = shownOnScreen(chats);
+    QCOMPARE(shown, chats.mid(chats.size() - room));
+    QVERIFY(isStackedInCorner(shown));
+
+    // A ringing call goes to the bottom and stays shown, above it the newest chats.
+    QObject call;
+    stack.sizes = {QSize(350, 100)};
+    QWidget* ringing = stack.manager.addCommsNotification(&call, 0);
+    QVERIFY(ringing);
+    shown = shownOnScreen(chats);
+    QCOMPARE(shown, chats.mid(chats.size() - (room - 1)));
+    QVERIFY(isStackedInCorner(QList<QWidget*> {ringing} + shown));
+
+    // Dealing with a shown one lets the next older one show once the stack has slid.
+    QSignalSpy finished(stack.timeLine(), &QTimeLine::finished);
+    chats.takeLast()->close();
+    QVERIFY(finished.wait(5000));
+    shown = shownOnScreen(chats);
+    QCOMPARE(shown, chats.mid(chats.size() - (room - 1)));
+    QVERIFY(isStackedInCorner(QList<QWidget*> {ringing} + shown));
+}
+
+void TestNotificationManager::closingWaitingPopupMovesNothing()
+{
+    Stack stack;
+    QList<std::shared_ptr<QObject>> sessions;
+    QList<QWidget*> chats = addChats(stack, QVector<QSize>(12, QSize(300, 120)).toList(), sessions);
+    const QList<QWidget*> shown = shownOnScreen(chats);
+    QVERIFY(!chats.first()->isVisible());
+    QList<QPoint> places;
+    for (const QWidget* popup : shown)
+        places.append(popup->pos());
+
+    // The oldest, answered elsewhere while it waited for room.
+    delete chats.takeFirst();
+    QCOMPARE(stack.timeLine()->state(), QTimeLine::NotRunning);
+    QCOMPARE(shownOnScreen(chats), shown);
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(shown.at(i)->pos(), places.at(i));
 }
 
 void TestNotificationManager::removeNotificationsClosesAll()
