@@ -20,7 +20,6 @@ ROOTS = ["platform", "ui", "themes", "tools"]
 
 # Units that may stay over the limit for now, each with the lines it may not grow past and why.
 ALLOWED = {
-    "platform/vorn/sessions/session_manager": (837, "to be split"),
     "platform/vorn/sim/rooms_domain": (833, "to be split"),
     "platform/vorn/sim/calls_domain": (805, "to be split"),
     "platform/vorn/controllers/communication_session": (807, "to be split"),

@@ -40,7 +40,6 @@
 #include <QMetaEnum>
 #include <QSet>
 #include <QUrl>
-#include <QXmppClient.h>
 
 namespace Vorn {
 namespace Sessions {
@@ -63,6 +62,7 @@ SessionManager::SessionManager(Vorn::Backend::Service* service,
     , m_LoginAddress(loginAddress.trimmed())
     , m_Options(options)
     , m_Backoff({options.reconnectDelay, options.reconnectDelayMax, options.reconnectJitter})
+    , m_SubSessionStates(*this)
 {
     const Utils::Credentials::Type loginType = Utils::Credentials::IVQ;
     m_User = credentials.getCredentials(loginType).getUsername();
@@ -115,18 +115,20 @@ void SessionManager::connectToService()
     ZU_CONNECT(m_Connection, &Backend::Connection::dropped, this, &SessionManager::onDropped);
     ZU_CONNECT(m_Connection, &Backend::Connection::closedByService, this, &SessionManager::onClosedByService);
     ZU_CONNECT(m_Connection, &Backend::Connection::signedOut, this, &SessionManager::finish);
-    ZU_CONNECT(m_Connection, &Backend::Connection::subSessionChanged, this, &SessionManager::onSubSessionChanged);
+    ZU_CONNECT(m_Connection, &Backend::Connection::subSessionChanged, this,
+        [this](int type, bool up) { m_SubSessionStates.onChanged(type, up); });
     ZU_CONNECT(m_Connection, &Backend::Connection::subSessionSignedIn, this, &SessionManager::onSubSessionSignedIn);
     ZU_CONNECT(m_Connection, &Backend::Connection::historyAdded, this, &SessionManager::appendHistoryRecord);
     ZU_CONNECT(m_Connection, &Backend::Connection::historyChanged, this, &SessionManager::changeHistoryRecord);
     ZU_CONNECT(m_Connection, &Backend::Connection::historyRemoved, this, &SessionManager::removeHistoryRecord);
     ZU_CONNECT(
         m_Connection, &Backend::Connection::messageWaitingChanged, this, &SessionManager::setMessageWaitingCount);
-    ZU_CONNECT(m_Connection, &Backend::Connection::protocolLogged, this, &SessionManager::addProtocolLogLine);
+    ZU_CONNECT(m_Connection, &Backend::Connection::protocolLogged, this,
+        [this](int type, const QString& line) { m_SubSessionStates.addProtocolLogLine(type, line); });
     // A reconnection's client is handed over before it signs in, so that the debug console shows
     // the sign-in too.
     if (m_Opened)
-        handOverXmppClient();
+        m_SubSessionStates.handOverXmppClient(m_Connection);
 }
 
 void SessionManager::onConnected()
@@ -150,8 +152,8 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
         attachEndpoints();
         load(result);
         m_ServiceCredentials->noteIdentities(result);
-        handOverXmppClient();
-        connectSubSessions(result);
+        m_SubSessionStates.handOverXmppClient(m_Connection);
+        m_SubSessionStates.connect(result);
         setConnected(true);
         setState(SignedIn);
         emit reconnectingFinished();
@@ -176,13 +178,13 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     getCommsSessionController()->setCallServiceCodes(result.retrieveCallParkCode, result.callPullCode);
     attachEndpoints();
     load(result);
-    createSubSessions(result);
+    m_SubSessionStates.create(result, Configuration::flag(getConfig(), Configuration::Id::XmppChatAndPresence));
     m_ServiceCredentials->noteIdentities(result);
     m_ServiceCredentials->restore();
     setState(StartingSubSessions);
-    setSubSessionsState(SubSession::Connecting);
-    handOverXmppClient();
-    connectSubSessions(result);
+    m_SubSessionStates.setRunning(SubSession::Connecting);
+    m_SubSessionStates.handOverXmppClient(m_Connection);
+    m_SubSessionStates.connect(result);
     setConnected(true);
     setState(SignedIn);
     m_Opened = true;
@@ -231,7 +233,7 @@ void SessionManager::onDropped()
     }
     ZU_LOG_WARNING << "Connection lost, reconnecting";
     setConnected(false);
-    setSubSessionsState(SubSession::Reconnecting);
+    m_SubSessionStates.setRunning(SubSession::Reconnecting);
     setState(ConnectionLost);
     setState(Reconnecting);
     m_ReconnectTries = 0;
@@ -266,7 +268,7 @@ void SessionManager::endByService()
         return;
     m_SigningOut = true;
     setState(SigningOut);
-    setSubSessionsState(SubSession::Disconnecting);
+    m_SubSessionStates.setRunning(SubSession::Disconnecting);
     finish();
 }
 
@@ -278,7 +280,7 @@ void SessionManager::signOut()
     m_SigningOut = true;
     m_ReconnectTimer.stop();
     setState(SigningOut);
-    setSubSessionsState(SubSession::Disconnecting);
+    m_SubSessionStates.setRunning(SubSession::Disconnecting);
     if (m_Connection && m_Connection->phase() == Backend::Connection::SignedIn) {
         m_Connection->signOut();
         return;
@@ -491,82 +493,6 @@ void SessionManager::loadCommunications(const Vorn::Backend::SignInResult& resul
     }
 }
 
-void SessionManager::createSubSessions(const Vorn::Backend::SignInResult& account)
-{
-    const bool xmppConfigured = Configuration::flag(getConfig(), Configuration::Id::XmppChatAndPresence);
-    const struct
-    {
-        SubSession::Type type;
-        bool enabled;
-    } kinds[] = {
-        {SubSession::SIP, account.hasService(QStringLiteral("sip"))},
-        {SubSession::XMPP, account.hasService(QStringLiteral("xmpp")) && xmppConfigured},
-        {SubSession::IVQ, account.hasService(QStringLiteral("ivq"))},
-    };
-    for (const auto& kind : kinds) {
-        auto* subSession = new SubSession(kind.type, this);
-        subSession->setEnabled(kind.enabled);
-        for (const QString& line : m_EarlyProtocolLog.take(kind.type))
-            subSession->addLogLine(line);
-        addSubSession(subSession);
-        if (kind.enabled)
-            subSession->setState(SubSession::Initialized);
-    }
-}
-
-void SessionManager::addProtocolLogLine(int type, const QString& line)
-{
-    if (SubSession* subSession = getSubSession(type)) {
-        subSession->addLogLine(line);
-        return;
-    }
-    // The sign-in's lines, until its sub-sessions exist.
-    QStringList& early = m_EarlyProtocolLog[type];
-    early.append(line);
-    if (early.size() > SubSession::LogLines)
-        early.removeFirst();
-}
-
-void SessionManager::setSubSessionsState(SubSession::State state)
-{
-    // A stopped sub-session neither reconnects nor disconnects with the others.
-    for (SubSession* subSession : subSessions()) {
-        if (subSession->isEnabled() && subSession->getState() != SubSession::None)
-            subSession->setState(state);
-    }
-}
-
-void SessionManager::connectSubSessions(const Vorn::Backend::SignInResult& result)
-{
-    for (SubSession* subSession : subSessions()) {
-        if (!subSession->isEnabled())
-            continue;
-        const int type = subSession->getType();
-        subSession->setHost(result.subSessionHosts.value(type));
-        if (result.subSessionsStopped.contains(type))
-            subSession->setState(SubSession::None);
-        else if (!result.subSessionsDown.contains(type))
-            subSession->setState(SubSession::Connected);
-    }
-}
-
-void SessionManager::onSubSessionChanged(int type, bool up)
-{
-    SubSession* subSession = getSubSession(type);
-    if (!subSession || !subSession->isEnabled())
-        return;
-    ZU_LOG_INFO << "Sub-session " << type << (up ? " up" : " down");
-    const SubSession::State state = subSession->getState();
-    if (up) {
-        // A stop is under way: the service brought it up before it handled the stop.
-        if (state != SubSession::Disconnecting)
-            subSession->setState(SubSession::Connected);
-        return;
-    }
-    const bool stopping = state == SubSession::Disconnecting || state == SubSession::None;
-    subSession->setState(stopping ? SubSession::None : SubSession::Reconnecting);
-}
-
 void SessionManager::stopSubSession(SubSession* subSession)
 {
     m_SubSessionSwitch->stop(subSession);
@@ -587,7 +513,7 @@ void SessionManager::failWith(Error error)
     m_ReconnectTimer.stop();
     disposeConnection();
     forgetSecrets();
-    setSubSessionsState(SubSession::None);
+    m_SubSessionStates.setRunning(SubSession::None);
     clearConnected();
     setState(Failed);
     emit failed(failedIn, error);
@@ -601,7 +527,7 @@ void SessionManager::finish()
     m_ReconnectTimer.stop();
     disposeConnection();
     forgetSecrets();
-    setSubSessionsState(SubSession::None);
+    m_SubSessionStates.setRunning(SubSession::None);
     clearConnected();
     setState(SignedOut);
     ZU_LOG_INFO << "Signed out " << m_User;
@@ -614,12 +540,6 @@ void SessionManager::forgetSecrets()
     if (m_Service && !m_Ticket.isEmpty())
         m_Service->forgetTicket(m_Ticket);
     m_Ticket.clear();
-}
-
-void SessionManager::handOverXmppClient()
-{
-    if (SubSession* xmpp = getSubSession(SubSession::XMPP); xmpp && xmpp->isEnabled())
-        xmpp->setXmppClient(m_Connection ? qobject_cast<QXmppClient*>(m_Connection->protocolClient()) : nullptr);
 }
 
 void SessionManager::disposeConnection()

@@ -5,10 +5,10 @@
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/sessions/service_credentials.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sessions/sub_session_states.h"
 #include "vorn/sessions/sub_session_switch.h"
 #include "vorn/utils/credentials/user_credentials.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -69,12 +69,13 @@ namespace Sessions {
 // at the time. The credentials of the services beside the session's own (the addresses for calls
 // and chat, the directory's and web collaboration's) are ServiceCredentials'.
 //
-// Sub-sessions: SIP, XMPP and IVQ, made when the service accepts the user; each is enabled when
-// the account has that service, XMPP also only with the configuration's XMPP chat and presence flag. An enabled one
-// goes Initialized, Connecting, Connected; a drop takes it to Reconnecting. The service may take
-// one down on its own (Connection::subSessionChanged): it goes to Reconnecting while the others
-// stay, and back to Connected when the service brings it up. Each takes the host the service names
-// for it at every sign-in (SubSession::currentHost). A sub-session down at sign-in may sign in later
+// Sub-sessions (their states are SubSessionStates'): SIP, XMPP and IVQ, made when the service accepts
+// the user; each is enabled when the account has that service, XMPP also only with the
+// configuration's XMPP chat and presence flag. An enabled one goes Initialized, Connecting,
+// Connected; a drop takes it to Reconnecting. The service may take one down on its own
+// (Connection::subSessionChanged): it goes to Reconnecting while the others stay, and back to
+// Connected when the service brings it up. Each takes the host the service names for it at every
+// sign-in (SubSession::currentHost). A sub-session down at sign-in may sign in later
 // (Connection::subSessionSignedIn): its part of the sign-in result is taken then, the busy lamp too.
 //
 // The user may stop and start (SubSessionSwitch) an enabled sub-session while the session is signed in and not
@@ -134,7 +135,6 @@ private:
     void forgetSecrets();
     void onClosedByService(Vorn::Backend::Connection::CloseReason reason);
     void endByService();
-    void createSubSessions(const Vorn::Backend::SignInResult& result);
     void createEndpoints();
     // The chats and file transfers (with the XMPP service).
     void createChatControllers(Vorn::Controllers::XmppChatController* rooms);
@@ -156,19 +156,9 @@ private:
     // The calls, chats and file transfers under way. At the first sign-in only after opened():
     // those who show a call or a chat listen by then, and meet those of the sign-in as any new one.
     void loadCommunications(const Vorn::Backend::SignInResult& result);
-    // Every enabled sub-session that is running (not None).
-    void setSubSessionsState(SubSession::State state);
-    // Connected, but for those the service has down, and None for those the user stopped; each with
-    // the host the service names.
-    void connectSubSessions(const Vorn::Backend::SignInResult& result);
-    void onSubSessionChanged(int type, bool up);
-    // A line of a sub-session's protocol log; kept until the sign-in made the sub-session.
-    void addProtocolLogLine(int type, const QString& line);
     void failWith(Error error);
     void finish();
     void disposeConnection();
-    // The XMPP sub-session's client is the signed-in connection's (the debug console's stream).
-    void handOverXmppClient();
 
     QPointer<Vorn::Backend::Service> m_Service;
     QString m_User;
@@ -190,9 +180,9 @@ private:
     bool m_FileTransfer = true; // the first sign-in's service carries files
     QTimer m_ReconnectTimer;
     ReconnectBackoff m_Backoff;
+    SubSessionStates m_SubSessionStates; // as the sign-ins and the service move them
     int m_ReconnectTries = 0;
     bool m_Opened = false;
-    QHash<int, QStringList> m_EarlyProtocolLog;
     bool m_SigningOut = false;
     bool m_Finished = false;
 };
