@@ -22,7 +22,6 @@ ROOTS = ["platform", "ui", "themes", "tools"]
 ALLOWED = {
     "platform/vorn/sim/rooms_domain": (833, "to be split"),
     "platform/vorn/sim/calls_domain": (805, "to be split"),
-    "platform/vorn/controllers/communication_session": (807, "to be split"),
     "ui/pc/libqml/components/communications/communications_window": (852, "to be split"),
     "platform/vorn/sip/calls": (1000, "being changed by the SIP calls work; split after it"),
     "platform/vorn/xmpp/chat_domain": (1000, "being changed by the XMPP chat work; split after it"),

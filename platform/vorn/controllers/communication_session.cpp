@@ -22,7 +22,14 @@ CommunicationSession::CommunicationSession(int id, CommsSessionController* contr
     : Vorn::Actions::Source(controller)
     , m_Id(id)
     , m_Controller(controller)
+    , m_Guests(new SessionGuests(this, this))
 {
+    // The user's answer to a guest goes to the service as the room's.
+    connect(m_Guests, &SessionGuests::answered, this, [this](const QString& jid, bool admit) {
+        const ChatInterface* chat = getChatInterface();
+        if (m_Controller && chat && chat->isGroupChat())
+            m_Controller->answerGuest(this, chat->getRoomAddress(), jid, admit);
+    });
     // Send File follows what the service takes.
     if (FtController* transfers = controller ? controller->getFtController() : nullptr)
         connect(transfers, &FtController::sendingChanged, this, &Actions::Source::actionsChanged);

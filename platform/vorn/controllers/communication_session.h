@@ -1,11 +1,11 @@
 #pragma once
 
 #include "vorn/actions/source.h"
+#include "vorn/controllers/session_guests.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/utils/shared_pointer.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -67,6 +67,7 @@ class CommunicationSession : public Vorn::Actions::Source
     Q_PROPERTY(QString uri READ uri NOTIFY contactChanged)
     Q_PROPERTY(QObject* participants READ participantsObject CONSTANT)
     Q_PROPERTY(QObject* chat READ getChat NOTIFY chatChanged)
+    Q_PROPERTY(Vorn::Controllers::SessionGuests* guests READ guests CONSTANT)
     // What the left pane and the chat pane ask of a conference or room.
     Q_PROPERTY(bool isMyRoom READ isMyRoomSession NOTIFY rolesChanged)
     Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession NOTIFY rolesChanged)
@@ -228,17 +229,8 @@ public:
     // A file dropped on the window goes to the chat's party (one-to-one chats only).
     void fileDropped(const QUrl& url);
 
-    // Guests at the door of the session's room (the user's My Room): one waits (the guest's contact,
-    // which the session may own) and is announced by showGuestNotification; it stops waiting (let in,
-    // turned away or gone: hideGuestNotification).
-    void addGuestRequest(Vorn::Contacts::IContact* guest, const QString& address);
-    void endGuestRequest(const QString& address);
-    // The guests who wait now.
-    QList<Vorn::Contacts::IContact*> waitingGuests() const;
-    // The user lets the guest (its address) in, or turns it away; the service answers by the room's
-    // occupants.
-    Q_INVOKABLE void handleNewGuestRequestAccepted(const QString& jid);
-    Q_INVOKABLE void handleNewGuestRequestRejected(const QString& jid);
+    // The guests at the door of the session's room; never null.
+    SessionGuests* guests() const { return m_Guests; }
 
 public slots:
     // From an executive transfer menu entry: the sending action's "execaddress" names the target.
@@ -280,8 +272,6 @@ signals:
     // The service refused to transfer the call (code: a Backend::RequestError code), or did it.
     void transferFailed(Vorn::MediaEngine::Call call, int code);
     void transferDone();
-    void showGuestNotification(Vorn::Controllers::CommunicationSession* session, Vorn::Contacts::ContactPtr contact);
-    void hideGuestNotification(Vorn::Controllers::CommunicationSession* session, Vorn::Contacts::ContactPtr contact);
 
 private:
     QObject* contactObject() const;
@@ -289,7 +279,6 @@ private:
     QObject* webcollabObject() const;
     QObject* dxvHandlerObject() const;
     void connectCall(Vorn::MediaEngine::CallBasePtr* call);
-    void answerGuest(const QString& jid, bool admit);
 
     int m_Id;
     QPointer<CommsSessionController> m_Controller;
@@ -307,7 +296,7 @@ private:
     QPointer<Vorn::Webcollab::WebcollabBase> m_WebCollab;
     QPointer<DxvHandler> m_DxvHandler;
     mutable QPointer<Vorn::Models::CommsSessionParticipants> m_Participants;
-    QHash<QString, QPointer<Vorn::Contacts::IContact>> m_Guests; // waiting, by lower-case address
+    SessionGuests* m_Guests; // child
 };
 
 } // namespace Controllers

@@ -73,13 +73,12 @@ Vorn::Models::CommsSessionParticipants* SessionParticipantsFeed::createParticipa
         connect(m_Chat, &XmppChatController::occupantBanned, model,
             leaving(Vorn::Data::CommsSessionParticipant::LeaveBanned));
     }
-    // A guest at the door is announced by the session, with a contact to name it.
+    // A guest at the door is announced by the session's guests, with a contact to name it.
     connect(model, &Vorn::Models::CommsSessionParticipants::participantGuestPending, session,
         [this, session](const QString& address, const QString& name) {
-            session->addGuestRequest(Vorn::Contacts::partyContact(m_Contacts, address, name, session), address);
+            session->guests()->add(Vorn::Contacts::partyContact(m_Contacts, address, name, session), address);
         });
-    connect(model, &Vorn::Models::CommsSessionParticipants::guestRequestEnded, session,
-        &CommunicationSession::endGuestRequest);
+    connect(model, &Vorn::Models::CommsSessionParticipants::guestRequestEnded, session->guests(), &SessionGuests::end);
     connect(session, &CommunicationSession::webcollabChanged, model, [session, model] { watchShare(session, model); });
     watchShare(session, model);
     watchCall(session, model);

@@ -211,7 +211,7 @@ void TestGuestRequests::popupGoesWhenTheGuestLeaves()
     QTRY_VERIFY(!popup || !popup->isVisible());
     // Turning away a guest who is gone: the service has nobody to turn away.
     m_Rig->sim.service->clearRequests();
-    session->handleNewGuestRequestRejected(Guest);
+    session->guests()->turnAway(Guest);
     QTRY_COMPARE(m_Rig->sim.service->requests(Request::TurnAwayGuest).size(), 1);
     QCOMPARE(affiliationAtTheService(*m_Rig->sim.service), -1);
 }

@@ -159,9 +159,9 @@ void CommunicationsWindowManager::sessionCreated(CommunicationSession* session, 
         return;
     checkConnection(connect(session, &CommunicationSession::sessionStateChanged, this,
         &CommunicationsWindowManager::sessionStateChanged, Qt::UniqueConnection));
-    checkConnection(connect(session, &CommunicationSession::showGuestNotification, this,
+    checkConnection(connect(session->guests(), &Vorn::Controllers::SessionGuests::guestWaiting, this,
         &CommunicationsWindowManager::displayGuestNotification, Qt::UniqueConnection));
-    checkConnection(connect(session, &CommunicationSession::hideGuestNotification, this,
+    checkConnection(connect(session->guests(), &Vorn::Controllers::SessionGuests::guestGone, this,
         &CommunicationsWindowManager::destroyGuestNotification, Qt::UniqueConnection));
     const bool atOnce = showsAtOnce();
     if (!atOnce)
@@ -355,7 +355,7 @@ void CommunicationsWindowManager::showWaitingGuests(CommunicationSession* sessio
 {
     if (!session || !m_Notifications)
         return;
-    for (Vorn::Contacts::IContact* guest : session->waitingGuests()) {
+    for (Vorn::Contacts::IContact* guest : session->guests()->waiting()) {
         const Vorn::Contacts::ContactPtr contact(guest);
         const QWidget* popup = m_Notifications->findGuestNotification(session, GuestPopupType, contact);
         if (!popup || !popup->isVisible())

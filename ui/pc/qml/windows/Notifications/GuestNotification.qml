@@ -21,9 +21,9 @@ CommunicationNotification {
     function answer(accepted) {
         const jid = guest ? guest.jid : ""
         if (session && accepted)
-            session.handleNewGuestRequestAccepted(jid)
+            session.guests.admit(jid)
         else if (session)
-            session.handleNewGuestRequestRejected(jid)
+            session.guests.turnAway(jid)
         rootWindow.close()
     }
 

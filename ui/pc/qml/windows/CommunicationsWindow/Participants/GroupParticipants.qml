@@ -201,8 +201,8 @@ Rectangle {
             }
             onUnmuteLineRequested: list.sendUnmuteTone()
             // A guest is named by its address in the room, whether or not it is a contact.
-            onGuestAccepted: list.session.handleNewGuestRequestAccepted(participant ? participant.jid : "")
-            onGuestDeclined: list.session.handleNewGuestRequestRejected(participant ? participant.jid : "")
+            onGuestAccepted: list.session.guests.admit(participant ? participant.jid : "")
+            onGuestDeclined: list.session.guests.turnAway(participant ? participant.jid : "")
             onShowTooltip: text => list.showTooltip(text)
             onHideTooltip: list.hideTooltip()
         }
