@@ -66,6 +66,7 @@ const struct
 
 RoomsDomain::RoomsDomain(DomainHost& host)
     : Domain(host)
+    , m_Occupancy(host, m_States)
     , m_Conferences(host)
 {
 }
@@ -171,16 +172,16 @@ Domain::Answer RoomsDomain::handleWithSecret(const QString& user, const Request&
     case Request::TurnAwayGuest:
         return answerGuest(user, request);
     case Request::LeaveRoom:
-        return leave(user, request);
+        return m_Occupancy.leave(user, request);
     case Request::SubmitRoomConfiguration:
         return submitConfiguration(user, request, secret);
     case Request::FetchRoomMembers:
     case Request::RemoveRoomMembers:
-        return memberRequest(user, request);
+        return m_Occupancy.memberRequest(user, request);
     case Request::KickOccupant:
-        return kick(user, request);
+        return m_Occupancy.kick(user, request);
     case Request::SetOccupantModerator:
-        return setModerator(user, request);
+        return m_Occupancy.setModerator(user, request);
     case Request::MuteConferenceParticipant:
     case Request::DismissConferenceParticipants:
     case Request::LockConference:
@@ -201,12 +202,12 @@ Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request
     const int index = indexOf(data.rooms, named);
     if (request.kind == Request::JoinRoom) {
         if (index >= 0)
-            return join(user, data.rooms.at(index).jid, password);
+            return m_Occupancy.join(user, data.rooms.at(index).jid, password);
         const int publicIndex = indexOf(data.publicRooms, named);
         if (publicIndex >= 0)
-            return join(user, data.publicRooms.at(publicIndex).jid, password);
+            return m_Occupancy.join(user, data.publicRooms.at(publicIndex).jid, password);
         if (!data.myRoom.jid.isEmpty() && indexOf({data.myRoom}, named) == 0) {
-            const Answer answer = join(user, data.myRoom.jid, password);
+            const Answer answer = m_Occupancy.join(user, data.myRoom.jid, password);
             if (!answer.error.isError())
                 enteredMyRoom(name);
             return answer;
@@ -214,7 +215,7 @@ Domain::Answer RoomsDomain::answerRoomRequest(const QString& user, const Request
         // Another user's My Room: a room-join link's invitation.
         for (const Account& other : qAsConst(m_Accounts)) {
             if (!other.myRoom.jid.isEmpty() && indexOf({other.myRoom}, named) == 0)
-                return join(user, other.myRoom.jid, password);
+                return m_Occupancy.join(user, other.myRoom.jid, password);
         }
     }
     if (index < 0)

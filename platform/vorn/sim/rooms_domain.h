@@ -4,6 +4,7 @@
 #include "vorn/backend/room_record.h"
 #include "vorn/sim/conference_controls.h"
 #include "vorn/sim/domain.h"
+#include "vorn/sim/room_occupancy.h"
 #include "vorn/sim/room_states.h"
 
 #include <QHash>
@@ -18,7 +19,8 @@ namespace Sim {
 
 // The chat-rooms domain: the rooms the user takes part in, the public rooms the service lists, and
 // the user's own My Room with its guest invitation. The rooms as every account sees them are its
-// RoomStates; the meet-me controls of conference calls are its ConferenceControls.
+// RoomStates, who joins, leaves or is moved in them its RoomOccupancy; the meet-me controls of
+// conference calls are its ConferenceControls.
 //
 // Fixture members of an account:
 //   "rooms": the user's rooms, in list order:
@@ -145,16 +147,7 @@ private:
     };
 
     Answer answerRoomRequest(const QString& user, const Request& request, const QString& password = QString());
-    Answer join(const QString& user, const QString& jid, const QString& password);
-    Answer leave(const QString& user, const Request& request);
     Answer submitConfiguration(const QString& user, const Request& request, const QString& password);
-    Answer memberRequest(const QString& user, const Request& request);
-    Answer kick(const QString& user, const Request& request);
-    Answer setModerator(const QString& user, const Request& request);
-    // The room's signed-in occupants hear who is in it now.
-    void tellOccupants(const Room& room, const QStringList& alsoTell = {}) const;
-    // The room's next line of talk, then the one after, while a user is in it.
-    void talk(const QString& jid);
     Answer createRoom(const QString& user, const Request& request);
     Answer guestInvitation(const QString& user, bool reset);
     Answer answerGuest(const QString& user, const Request& request);
@@ -165,6 +158,7 @@ private:
 
     QHash<QString, Account> m_Accounts; // by account user
     RoomStates m_States;
+    RoomOccupancy m_Occupancy; // who is in m_States' rooms
     ConferenceControls m_Conferences;
 };
 
