@@ -21,13 +21,6 @@ namespace {
 using Call = Backend::CallRecord;
 
 const QString SessionKey = QStringLiteral("session");
-constexpr int BusyEndMs = 800;
-constexpr int RefuseAfterMs = 2000;
-constexpr int CallBackEndMs = 1500;
-// Why a placed call ends unanswered, as SIP names it.
-constexpr int BusyCode = 486;
-constexpr int NoAnswerCode = 480;
-constexpr int DeclinedCode = 603;
 
 QString engineOf(int type)
 {
@@ -51,6 +44,7 @@ History::Record logEntry(const CallRecord& call)
 
 CallsDomain::CallsDomain(DomainHost& host)
     : Domain(host)
+    , m_CalledParties(*this, m_Settings, host)
     , m_Context(std::make_unique<QObject>())
 {
 }
@@ -116,6 +110,12 @@ void CallsDomain::later(int ms, const std::function<void()>& step)
     QTimer::singleShot(host().realMs(ms), m_Context.get(), step);
 }
 
+bool CallsDomain::ringsAtParty(const QString& name, int session) const
+{
+    const std::optional<CallRecord> now = call(name, session);
+    return now && now->state == Call::Calling;
+}
+
 bool CallsDomain::isEmergency(const QString& user, const QString& address) const
 {
     return m_Settings.isEmergency(accountUser(user), address);
@@ -151,47 +151,7 @@ void CallsDomain::placeCall(const QString& user, int session, const QString& add
     }
     m_Calls[name].append(record);
     tell(name, [record](Connection* connection) { emit connection->callChanged(record); });
-    if (!account.callBack.isEmpty() && CallsSettings::sameAddress(address, account.callBack)) {
-        // The call-back service hangs up and calls the user back.
-        later(CallBackEndMs, [this, name, session] { endCall(name, session); });
-        const QString from = account.callBackFrom;
-        later(CallBackEndMs + account.callBackAfterMs, [this, name, from] { ringIn(name, from); });
-        return;
-    }
-    scheduleAnswer(name, record);
-}
-
-void CallsDomain::scheduleAnswer(const QString& name, const CallRecord& record)
-{
-    const CallsSettings::Account account = m_Settings.of(name);
-    const CallsSettings::Party party = m_Settings.partyAt(name, record.address);
-    const int session = record.session;
-    // Each step happens only while the call still rings at the other party.
-    const auto whileRinging = [this, name, session](const std::function<void()>& step) {
-        return [this, name, session, step] {
-            const std::optional<CallRecord> now = call(name, session);
-            if (now && now->state == Call::Calling)
-                step();
-        };
-    };
-    // The call ends unanswered: the user hears why first.
-    const auto hangUp = [this, name, session](int code) {
-        return [this, name, session, code] {
-            tell(name, [session, code](Connection* connection) { emit connection->callFailed(session, code); });
-            endCall(name, session);
-        };
-    };
-    if (party.answer == QLatin1String("busy")) {
-        later(BusyEndMs, whileRinging(hangUp(BusyCode)));
-    } else if (party.answer == QLatin1String("never")) {
-        later(account.noAnswerMs, whileRinging(hangUp(NoAnswerCode)));
-    } else if (party.answer == QLatin1String("refuse")) {
-        later(party.afterMs >= 0 ? party.afterMs : RefuseAfterMs, whileRinging(hangUp(DeclinedCode)));
-    } else {
-        const int afterMs = party.afterMs >= 0 ? party.afterMs : account.answerAfterMs;
-        if (afterMs >= 0)
-            later(afterMs, whileRinging([this, name, session] { connectCall(name, session); }));
-    }
+    m_CalledParties.called(name, record);
 }
 
 void CallsDomain::userSignedIn(const QString& user)

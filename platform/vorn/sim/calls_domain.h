@@ -2,6 +2,7 @@
 
 #include "vorn/backend/call_record.h"
 #include "vorn/sim/call_debug_values.h"
+#include "vorn/sim/called_parties.h"
 #include "vorn/sim/calls_settings.h"
 #include "vorn/sim/domain.h"
 
@@ -31,7 +32,7 @@ namespace Sim {
 // nobody answered, from when it connected (else when it ended), with the seconds it was connected.
 //
 // Fixture member of an account (read by its CallsSettings; the engine's statistics are its
-// CallDebugValues'):
+// CallDebugValues', how the parties the user calls answer its CalledParties'):
 //   "calls": {
 //     "answerAfterMs": 3000,             optional: the other party answers a call the user places
 //                                          after that long; without it the call rings until a test
@@ -80,7 +81,7 @@ namespace Sim {
 // the user places, transfers and conferences. ConfigureMedia sets the user's media settings
 // (camera, capture resolution, gain control, recording directory); a negative profile level is
 // Refused.
-class CallsDomain : public Domain
+class CallsDomain : public Domain, private CalledParties::Calls
 {
 public:
     explicit CallsDomain(DomainHost& host);
@@ -145,13 +146,16 @@ public:
     QList<PlayedFile> playedFiles(const QString& user) const { return m_Played.value(accountUser(user)); }
 
 private:
+    // What the parties the user calls do.
+    bool ringsAtParty(const QString& name, int session) const override;
+    void partyAnswers(const QString& name, int session) override { connectCall(name, session); }
+    void partyHangsUp(const QString& name, int session) override { endCall(name, session); }
+    void partyCallsBack(const QString& name, const QString& from) override { ringIn(name, from); }
     // Applies the change to the user's call and tells the user; false without that call.
     bool change(const QString& user, int session, const std::function<void(CallRecord&)>& apply);
     // The call goes: callTransferred first when it was handed over.
     bool finish(const QString& user, int session, bool transferred);
     int indexOf(const QString& name, int session) const;
-    // The other party's side of a call the user placed: answer, refuse, ring on.
-    void scheduleAnswer(const QString& name, const CallRecord& record);
     void later(int ms, const std::function<void()>& step);
     void holdOthers(const QString& name, int session);
     Answer answer(const QString& user, const Request& request);
@@ -161,6 +165,7 @@ private:
 
     QHash<QString, QList<CallRecord>> m_Calls; // by account user
     CallsSettings m_Settings;
+    CalledParties m_CalledParties; // how the parties the user calls answer
     QSet<QString> m_Started; // users whose incoming calls are under way
     QHash<QString, QHash<QString, QString>> m_Parked; // by account user: extension to party
     CallDebugValues m_DebugValues;
