@@ -20,7 +20,6 @@ ROOTS = ["platform", "ui", "themes", "tools"]
 
 # Units that may stay over the limit for now, each with the lines it may not grow past and why.
 ALLOWED = {
-    "ui/pc/libqml/components/communications/communications_window": (852, "to be split"),
     "platform/vorn/sip/calls": (1000, "being changed by the SIP calls work; split after it"),
     "platform/vorn/xmpp/chat_domain": (1000, "being changed by the XMPP chat work; split after it"),
     "platform/vorn/xmpp/rooms_domain": (1000, "being changed by the XMPP chat work; split after it"),

@@ -54,13 +54,16 @@ CommunicationsWindow::CommunicationsWindow(Vorn::Sessions::SessionManagerBase* s
     m_CloseGuard = new Communications::CloseGuard(m_Session.data(), m_Factory, this);
     ZU_CONNECT(m_CloseGuard, &Communications::CloseGuard::closeConfirmed, this, &QWidget::close);
 
-    callChanged();
-    connectSession();
+    m_Call->onCallChanged();
+    emit sessionChanged();
+    m_Routing = new Communications::SessionRouting(
+        m_Session.data(), this, {m_Call, m_Chat, m_Share, m_Layout, m_Views.get(), m_Caption});
+    ZU_CONNECT(m_Routing, &Communications::SessionRouting::alertRequested, this, &CommunicationsWindow::alertUser);
     setWindowState();
     if (m_Session && (m_Session->getState() & Session::GroupState))
-        setRoomTitle();
+        m_Caption->showRoomTitle();
     else
-        contactChanged();
+        m_Caption->watchContact();
 
     m_MenuActions = new Utils::Actions::CommunicationsWindowMenuActions(
         m_SessionManager ? m_SessionManager->contactsManager() : Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(),
@@ -105,7 +108,6 @@ void CommunicationsWindow::createPaneControllers()
     ZU_CONNECT(m_Chat, &Chat::newMessageCountChanged, this, &CommunicationsWindow::newMessageCountChanged);
     ZU_CONNECT(m_Chat, &Chat::xmppConnectedChanged, this, &CommunicationsWindow::xmppConnectedChanged);
     ZU_CONNECT(m_Chat, &Chat::startFileTransfer, this, &CommunicationsWindow::startFileTransfer);
-    ZU_CONNECT(m_Chat, &Chat::subjectChanged, this, &CommunicationsWindow::setRoomTitle);
     ZU_CONNECT(m_Chat, &Chat::alertRequested, this, &CommunicationsWindow::alertUser);
 
     using Participants = Communications::ParticipantsPane;
@@ -121,7 +123,6 @@ void CommunicationsWindow::createPaneControllers()
     ZU_CONNECT(m_Share, &Share::dxvErrorChanged, this, &CommunicationsWindow::dxvErrorChanged);
     ZU_CONNECT(this, &CommunicationsWindow::webcollabNotificationAccepted, m_Share, &Share::invitationAccepted);
     ZU_CONNECT(this, &CommunicationsWindow::webcollabNotificationIgnored, m_Share, &Share::invitationIgnored);
-    ZU_CONNECT(m_Share, &Share::shareChanged, this, &CommunicationsWindow::webcollabStateChanged);
     ZU_CONNECT(m_Share, &Share::kicked, m_Chat, &Chat::onKickedFromShare);
 }
 
@@ -146,32 +147,6 @@ void CommunicationsWindow::createParts()
     ZU_CONNECT(m_Layout, &Layout::videoPanelVisibleChanged, this, &CommunicationsWindow::videoPanelVisibleChanged);
     ZU_CONNECT(m_Layout, &Layout::sharePanelVisibleChanged, this, &CommunicationsWindow::sharePanelVisibleChanged);
     ZU_CONNECT(m_Layout, &Layout::leftPaneVisibleChanged, this, &CommunicationsWindow::leftPaneVisibleChanged);
-}
-
-void CommunicationsWindow::connectSession()
-{
-    emit sessionChanged();
-    if (!m_Session)
-        return;
-    Session* session = m_Session;
-    ZU_CONNECT(session, &QObject::destroyed, this, &QWidget::close);
-    ZU_CONNECT(session, &Session::sessionStateChanged, this, &CommunicationsWindow::sessionStateChanged);
-    ZU_CONNECT(session, &Session::contactChanged, this, &CommunicationsWindow::contactChanged);
-    ZU_CONNECT(session, &Session::callChanged, this, &CommunicationsWindow::callChanged);
-    ZU_CONNECT(session, &Session::backgroundActiveChanged, this, &CommunicationsWindow::backgroundActivateWindow);
-    ZU_CONNECT(session, &Session::handleShareActivation, this, &CommunicationsWindow::shareActiveInWindow);
-    ZU_CONNECT(session, &Session::chatActiveChanged, this, &CommunicationsWindow::chatActiveChanged);
-    ZU_CONNECT(session, &Session::activated, this, &CommunicationsWindow::showAndActivate);
-    ZU_CONNECT(session, &Session::participantUpdated, this, &CommunicationsWindow::setRoomTitle);
-    ZU_CONNECT(session, &Session::videoStateChanged, this,
-        [this](Vorn::MediaEngine::CallBasePtr* call, Vorn::MediaEngine::CallBasePtr::CallState) {
-            videoStateChanged(call);
-        });
-    m_Share->connectWebcollab();
-    ZU_CONNECT(session, &Session::webcollabChanged, this, [this] { m_Share->connectWebcollab(); });
-    ZU_CONNECT(session, &Session::shareInvitationChanged, this, &CommunicationsWindow::onShareInvitationChanged);
-    ZU_CONNECT(
-        session, &Session::hasAssociatedFirstCallChanged, this, &CommunicationsWindow::contactNameOrPresenceChanged);
 }
 
 bool CommunicationsWindow::Activate()
@@ -211,7 +186,7 @@ bool CommunicationsWindow::ActivateCall()
 bool CommunicationsWindow::ActivateChat()
 {
     m_Chat->activate();
-    focusChat();
+    m_Routing->focusChat();
     return true;
 }
 

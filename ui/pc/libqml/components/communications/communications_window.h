@@ -6,6 +6,7 @@
 #include "libqml/components/communications/layout_applier.h"
 #include "libqml/components/communications/pane_views.h"
 #include "libqml/components/communications/participants_pane.h"
+#include "libqml/components/communications/session_routing.h"
 #include "libqml/components/communications/share_pane.h"
 #include "libqml/components/communications/window_actions.h"
 #include "libqml/components/communications/window_caption.h"
@@ -65,8 +66,8 @@ class DropHandler;
 // scenes as a constant property; the window keeps activation, events and routing, and its own
 // properties and slots forward to the panes. Its other jobs are small classes in Communications it
 // owns: the widgets (PaneViews), the layout pass (LayoutApplier), the caption (WindowCaption), what
-// the actions and Options menu (WindowActions), keys and
-// full screen (WindowKeys), closing during a call (CloseGuard) and drops (DropHandler). Made hidden
+// the session's changes do to them (SessionRouting), the actions and Options menu (WindowActions),
+// keys and full screen (WindowKeys), closing during a call (CloseGuard) and drops (DropHandler). Made hidden
 // by the communications-window manager, which then calls Activate() and shows it.
 class CommunicationsWindow : public Window
 {
@@ -235,27 +236,16 @@ public slots:
     void callClassificationsMenuTriggered(QAction* action) { m_Call->callClassificationsMenuTriggered(action); }
     void cbCloseConfirmed() { m_CloseGuard->onConfirmed(); }
     void cbCloseRejected() { m_CloseGuard->onRejected(); }
-    // What the session's changes do to the parts (communications_window_routing.cpp).
-    void sessionStateChanged(
-        Vorn::Controllers::CommunicationSession* session, uint oldState, uint newState, bool incoming);
-    void contactChanged() { m_Caption->watchContact(); }
-    void contactNameOrPresenceChanged() { m_Caption->update(); }
-    void setRoomTitle() { m_Caption->showRoomTitle(); }
-    void callChanged() { m_Call->onCallChanged(); }
-    void videoStateChanged(Vorn::MediaEngine::CallBasePtr* call);
     void toggleFullScreen() { m_Keys->toggleFullScreen(); }
     void exitFullScreen() { m_Keys->exitFullScreen(); }
     QString getMyRoomInfo() { return m_Participants->getMyRoomInfo(); }
     void incomingMessage() { m_Chat->incomingMessage(); }
-    void chatActiveChanged();
     void openFileSelectDialog() { m_Chat->openFileSelectDialog(); }
     void fileSelected(QString path) { m_Chat->fileSelected(path); }
     void askSaveLocation(Vorn::Data::FTAdapter* ft) { m_Chat->askSaveLocation(ft); }
     void saveAcceptedFolder(QString fileName) { m_Chat->saveAcceptedFolder(fileName); }
     void showDebugWindow() { m_Call->showDebugWindow(); }
     void showSharingNotification() { m_Share->showSharingNotification(); }
-    // The share's state, floor or invitation changed what the strip shows; the pass follows a share change.
-    void webcollabStateChanged();
     void openTextFieldMenu() { m_Chat->openTextFieldMenu(); }
     void messageSendingFailed() { m_Chat->messageSendingFailed(); }
     void onKickedFromChat(QString kickerName) { m_Chat->onKickedFromChat(kickerName); }
@@ -263,8 +253,6 @@ public slots:
     void alwaysOnTopTriggered();
     void openPreferences();
     void onUpdateWindowState() { m_Layout->run(); }
-    void backgroundActivateWindow();
-    void shareActiveInWindow();
     void updateSession() { m_Chat->updateSession(); }
     void insertFileIntoCall(QString path) { m_Call->insertFileIntoCall(path); }
     void fileSelectedToInsert(QString fname) { m_Call->fileSelectedToInsert(fname); }
@@ -276,7 +264,6 @@ public slots:
     void toggleShowOwnVideo() { m_Call->toggleShowOwnVideo(); }
     void onDXVerror(DXVClient::DXVLIBERROR code, DXVClient::ErrorType type) { m_Share->onDXVerror(code, type); }
     void onMeetMeErrorReceived(Vorn::MyRoom::MeetMeErrorType type) { m_Participants->onMeetMeErrorReceived(type); }
-    void onShareInvitationChanged();
     void showProhibitedExtensionsClicked() { m_Chat->showProhibitedExtensionsClicked(); }
     void showAndActivate() override;
 
@@ -296,11 +283,8 @@ private:
     void createPaneControllers();
     // The parts that work on the views: the strip's wiring, caption and layout pass.
     void createParts();
-    void connectSession();
 
     void alertUser();
-    // The chat pane takes the focus unless the strip has it.
-    void focusChat();
 
     Vorn::Sessions::SessionManagerBase* m_SessionManager;
     QPointer<Vorn::Controllers::CommunicationSession> m_Session;
@@ -322,6 +306,7 @@ private:
     Utils::CommunicationSessionUiHelper* m_SessionUiHelper = nullptr;
     Communications::WindowCaption* m_Caption = nullptr;
     Communications::CloseGuard* m_CloseGuard = nullptr;
+    Communications::SessionRouting* m_Routing = nullptr;
     Communications::WindowKeys* m_Keys = nullptr;
     std::unique_ptr<Communications::DropHandler> m_Drops;
 };

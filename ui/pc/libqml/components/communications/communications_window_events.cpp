@@ -1,7 +1,7 @@
 #include "libqml/components/communications/communications_window.h"
 
 // The window's own events and commands: help topic, showing, closing, keys, resizing, drops, the
-// options menu, and bringing the user's attention to the window.
+// options menu, and the user's attention.
 
 #include "Utils/windowing/window_manager.h"
 #include "libqml/components/communications/communications_window_menu_actions.h"
@@ -41,6 +41,7 @@ bool CommunicationsWindow::canClose()
     if (!m_CloseGuard->mayClose())
         return false;
     m_Session->disconnect(this);
+    m_Routing->disconnectSession();
     m_Session->close();
     m_CloseGuard->closed();
     return true;
@@ -99,7 +100,7 @@ void CommunicationsWindow::changeEvent(QEvent* event)
 
 void CommunicationsWindow::retranslate()
 {
-    contactNameOrPresenceChanged();
+    m_Caption->update();
     m_Share->retranslate();
     m_Participants->retranslate();
 }
@@ -155,18 +156,6 @@ void CommunicationsWindow::alertUser()
 {
     emit playIncomingMessageSound();
     QApplication::alert(this, 0);
-}
-
-void CommunicationsWindow::backgroundActivateWindow()
-{
-    ZU_LOG_TRACE << "backgroundActivateWindow";
-    Utils::WindowManager::forceRaiseAllWindowsInFront(this);
-}
-
-void CommunicationsWindow::shareActiveInWindow()
-{
-    if (!isActiveWindow())
-        alertUser();
 }
 
 } // namespace QML
