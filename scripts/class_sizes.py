@@ -22,7 +22,6 @@ ROOTS = ["platform", "ui", "themes", "tools"]
 ALLOWED = {
     "platform/vorn/sip/calls": (1000, "being changed by the SIP calls work; split after it"),
     "platform/vorn/xmpp/chat_domain": (1000, "being changed by the XMPP chat work; split after it"),
-    "platform/vorn/xmpp/rooms_domain": (1000, "being changed by the XMPP chat work; split after it"),
 }
 
 CLASS = re.compile(r"^\s*(?:class|struct)\s+(?:\w+_EXPORT\s+)?(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{?\s*$", re.M)

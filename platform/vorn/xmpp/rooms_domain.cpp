@@ -30,6 +30,7 @@ RoomsDomain::RoomsDomain(DomainHost& connection)
     , m_Archive(connection)
     , m_OpenChats(connection)
     , m_Invitations(connection, client(), *this, m_Administration)
+    , m_Management(connection, m_Administration, m_List, m_OpenChats, m_Rooms)
 {
 }
 
@@ -88,7 +89,10 @@ void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload,
         connection().refuse(id, RequestError(RequestError::NotFound, QStringLiteral("no room named")));
         return;
     }
-    const QString occupant = payload.value(QStringLiteral("occupant")).toString().trimmed();
+    if (RoomManagement::manages(kind)) {
+        m_Management.handle(id, kind, jid, payload, secret);
+        return;
+    }
     switch (kind) {
     case Request::JoinRoom:
         join(id, jid, secret);
@@ -101,29 +105,6 @@ void RoomsDomain::handle(int id, Request::Kind kind, const QVariantMap& payload,
         break;
     case Request::CreateRoom:
         createRoom(id, payload.value(QStringLiteral("name")).toString().trimmed());
-        break;
-    case Request::RequestRoomConfiguration:
-        m_Administration.requestConfiguration(id, jid);
-        break;
-    case Request::SubmitRoomConfiguration:
-        submitConfiguration(id, jid, payload.value(QStringLiteral("form")).toMap(), secret);
-        break;
-    case Request::FetchRoomMembers:
-        m_Administration.fetchMembers(id, jid);
-        break;
-    case Request::RemoveRoomMembers:
-        m_Administration.removeMembers(id, jid, payload.value(QStringLiteral("members")).toStringList());
-        break;
-    case Request::KickOccupant:
-        setRole(id, jid, occupant, QStringLiteral("none"));
-        break;
-    case Request::SetOccupantModerator:
-        setRole(id, jid, occupant,
-            payload.value(QStringLiteral("moderator")).toBool() ? QStringLiteral("moderator")
-                                                                : QStringLiteral("participant"));
-        break;
-    case Request::DestroyRoom:
-        destroyRoom(id, jid);
         break;
     default:
         connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("not a room request")));
@@ -356,54 +337,6 @@ Backend::ChatRecord RoomsDomain::chatRecord(const Room& room)
     chat.roomOwner = room.affiliation == QLatin1String("owner");
     chat.ownerName = room.occupants.ownerNick();
     return chat;
-}
-
-void RoomsDomain::submitConfiguration(int id, const QString& jid, const QVariantMap& form, const QString& password)
-{
-    const QString name = form.value(QStringLiteral("name")).toString().trimmed();
-    m_Administration.submitConfiguration(id, jid, form, password, [this, id, jid, name] {
-        if (Room* known = room(jid))
-            known->created = false;
-        if (name.isEmpty() || !m_List.directory()) {
-            connection().answer(id, jid);
-            return;
-        }
-        // The rooms list shows the new name from its next reading.
-        m_List.setName(jid, name);
-        m_List.directory()->rename(jid, name, [this, id, jid](bool) { connection().answer(id, jid); });
-    });
-}
-
-void RoomsDomain::setRole(int id, const QString& jid, const QString& occupant, const QString& role)
-{
-    // The room knows its occupants by nickname; the platform by address.
-    const Room* known = room(jid);
-    const QString nick = known ? known->occupants.nickOf(viewOf(*known), occupant) : QString();
-    if (nick.isEmpty()) {
-        connection().refuse(id, RequestError(RequestError::NotFound, QStringLiteral("not in the room")));
-        return;
-    }
-    m_Administration.setRole(id, jid, nick, role);
-}
-
-void RoomsDomain::destroyRoom(int id, const QString& jid)
-{
-    // Those in the room hear it go before the answer; the user too, if in it.
-    const bool inRoom = room(jid) != nullptr;
-    m_Administration.destroy(id, jid, [this, id, jid, inRoom] {
-        m_List.forgetName(jid);
-        m_OpenChats.forget(jid);
-        const auto gone = [this, id, jid, inRoom](bool) {
-            if (!inRoom)
-                emit connection().roomRemoved(jid);
-            connection().answer(id, jid);
-        };
-        // Out of the rooms list before the answer.
-        if (RoomDirectory* directory = m_List.directory())
-            directory->forget(jid, gone);
-        else
-            gone(true);
-    });
 }
 
 } // namespace Xmpp

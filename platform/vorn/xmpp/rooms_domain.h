@@ -8,6 +8,7 @@
 #include "vorn/xmpp/room_administration.h"
 #include "vorn/xmpp/room_archive.h"
 #include "vorn/xmpp/room_invitations.h"
+#include "vorn/xmpp/room_management.h"
 #include "vorn/xmpp/rooms_list.h"
 #include "vorn/xmpp/stanza_claim.h"
 
@@ -30,8 +31,9 @@ namespace Xmpp {
 // registration-required -> MembersOnly, forbidden -> Banned, also told as roomJoinRefused).
 // Occupants are told whole (roomOccupantsChanged) on every change once the user is in. A room's
 // group chat is a group session of the account; its lines arrive as chatMessageReceived (the
-// chat domain sends the user's). Administration goes by the room's owner and admin iqs (its
-// RoomAdministration); the server decides who may (forbidden -> Refused).
+// chat domain sends the user's). The requests that manage a room are its RoomManagement's, which
+// go by the room's owner and admin iqs (its RoomAdministration); the server decides who may
+// (forbidden -> Refused).
 //
 // Trust: a room says who its occupants are (their real addresses) and keeps an archive id for each
 // line. Only a room of the room service the user's own server offers (the one its discovery finds)
@@ -116,11 +118,6 @@ private:
     void onMessage(Room& room, const MucMessage& message);
     void tellOccupants(const Room& room);
 
-    // Administration, with the rooms' records kept up to date (rooms_domain.cpp).
-    void submitConfiguration(int id, const QString& jid, const QVariantMap& form, const QString& password);
-    void setRole(int id, const QString& jid, const QString& occupant, const QString& role);
-    void destroyRoom(int id, const QString& jid);
-
     InstalledClaim m_Claim;
     RoomsList m_List;
     RoomAdministration m_Administration;
@@ -129,6 +126,7 @@ private:
     RoomInvitations m_Invitations;
     QHash<QString, Room> m_Rooms; // by lower-case jid: those joined or being joined
     QSet<QString> m_Leaving; // rooms left, until the room confirms it
+    RoomManagement m_Management; // the requests that manage a room
 };
 
 } // namespace Xmpp
