@@ -8,8 +8,9 @@
 // "registered", "failed", "ringing", "connected", "hearing" (the call's first audio packets came),
 // "seeing <width>x<height>" (the call's video brought pictures of that size, again at each new
 // size), "ended <packets received>". With a picture size (the library's names: "qvga", "cif", ...)
-// its calls take video, sent from the library's still picture at that size. It reads "hangup" and
-// "quit" on stdin and ends when stdin closes.
+// its calls take video, sent from the library's still picture at that size. It reads "hangup",
+// "transfer <address>" (hands the current call to the address: REFER) and "quit" on stdin and ends
+// when stdin closes.
 #include "support/sip_peer.h"
 
 #include <QCoreApplication>
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
             pending.remove(0, end + 1);
             if (command == "hangup")
                 peer.hangUp();
+            else if (command.startsWith("transfer "))
+                peer.transfer(QString::fromUtf8(command.mid(9)));
             else if (command == "quit")
                 app.quit();
         }

@@ -59,6 +59,11 @@ void SipPeerProcess::hangUp()
     m_Process.write("hangup\n");
 }
 
+void SipPeerProcess::transfer(const QString& address)
+{
+    m_Process.write("transfer " + address.toUtf8() + '\n');
+}
+
 int SipPeerProcess::count(const QByteArray& line) const
 {
     return int(m_Lines.count(line));

@@ -23,6 +23,8 @@ public:
     // at that size (the library's names: "qvga", "cif", ...).
     void setVideo(const QString& pictureSize) { m_PictureSize = pictureSize; }
     void hangUp();
+    // Hands the current call to the address (a blind transfer: REFER).
+    void transfer(const QString& address);
 
     // Its lines so far ("ringing", "connected", "ended 250", ...), oldest first.
     QByteArrayList lines() const { return m_Lines; }

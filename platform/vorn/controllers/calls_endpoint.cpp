@@ -108,9 +108,13 @@ void CallsEndpoint::apply(const Backend::CallRecord& call)
     }
     QPointer<CommunicationSession> guarded(session);
     CallBasePtr* current = session->getCall();
+    // Handed over by the other party: the session's call goes on with the party it was handed to.
+    const bool handedOver = !newCall && !call.transferredFrom.isEmpty() && current->getPhoneNumber() != call.address;
     current->apply(call);
     if (!guarded)
         return;
+    if (handedOver)
+        session->setContact(partyOf(call, session));
     // A call that became a conference (merged, or parties added) makes the session a group.
     const uint group = current->isConferenceCall() ? uint(CommunicationSession::GroupState) : 0u;
     session->setState(session->getState() | CommunicationSession::CallState | group);
