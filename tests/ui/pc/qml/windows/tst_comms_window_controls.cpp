@@ -20,6 +20,8 @@ private slots:
     void callClassificationText();
     void microphoneButtonEnabled_data();
     void microphoneButtonEnabled();
+    void userShowsOnceAmongTheParticipants_data();
+    void userShowsOnceAmongTheParticipants();
 
 private:
     QML::Style m_Style;
@@ -162,6 +164,54 @@ void TstCommsWindowControls::microphoneButtonEnabled()
     QCOMPARE(scene.property(QString(), "asked").toList().size(), enabled ? 1 : 0);
     if (enabled)
         QCOMPARE(scene.property(QString(), "asked").toList().first().toBool(), true);
+}
+
+void TstCommsWindowControls::userShowsOnceAmongTheParticipants_data()
+{
+    QTest::addColumn<bool>("newInterface");
+    QTest::newRow("old interface, the user above the list") << false;
+    QTest::newRow("new interface, the user in the list") << true;
+}
+
+void TstCommsWindowControls::userShowsOnceAmongTheParticipants()
+{
+    QFETCH(bool, newInterface);
+    QmlScene scene;
+    QVERIFY2(scene.loadText(
+                 QByteArrayLiteral("import QtQuick 2.15\n"
+                                   "import windows.CommunicationsWindow.Participants 1.0\n"
+                                   "Item { id: root; width: 300; height: 300\n"
+                                   "  property bool newInterface: false\n"
+                                   "  ListModel { id: people }\n"
+                                   "  QtObject { id: me; property bool isMe: true; property string name: 'Ada' }\n"
+                                   "  QtObject { id: bo; property bool isMe: false; property string name: 'Bo' }\n"
+                                   "  QtObject { id: window; property var participants: people;"
+                                   " property string ownName: 'Ada' }\n"
+                                   "  QtObject { id: session; property bool isGroup: true;"
+                                   " property var dxvHandler: root.newInterface ? root : null }\n"
+                                   "  GroupParticipants { objectName: 'participants'; anchors.fill: parent;"
+                                   " window: window; session: session }\n"
+                                   "  Component.onCompleted: { people.append({ participant: me });"
+                                   " people.append({ participant: bo }) }\n"
+                                   "}\n")),
+        qPrintable(scene.errors()));
+    QVERIFY(scene.setProperty(QString(), "newInterface", newInterface));
+    QVERIFY(scene.waitForFrame());
+    QQuickItem* view = scene.item(QStringLiteral("participantsView"));
+    QVERIFY(view);
+    auto* rows = view->property("contentItem").value<QQuickItem*>();
+    QVERIFY(rows);
+    int ownRows = 0;
+    int otherRows = 0;
+    for (QQuickItem* row : rows->childItems()) {
+        if (!row->objectName().startsWith(QLatin1String("participantRow_")) || !row->isVisible() || row->height() <= 0)
+            continue;
+        ++(row->property("isOwn").toBool() ? ownRows : otherRows);
+    }
+    const bool ownBlock = scene.item(QStringLiteral("ownInformation"))->isVisible();
+    QCOMPARE(ownBlock, !newInterface);
+    QCOMPARE(ownRows + (ownBlock ? 1 : 0), 1);
+    QCOMPARE(otherRows, 1);
 }
 
 QTEST_MAIN(TstCommsWindowControls)

@@ -72,7 +72,9 @@ Rectangle {
     signal hideTooltip()
 
     objectName: "participantRow_" + rowIndex
-    height: 35
+    // The old interface shows the user above the list (OwnInformation): not a second time in it.
+    visible: newInterface || !isOwn
+    height: visible ? 35 : 0
     color: {
         if (isSelected && hovered)
             return helper !== null ? helper.getSaturatedColor(K.Style.colors.lightActiveBackground, 2.0)
