@@ -128,11 +128,21 @@ Contacts::IContact* ChatEndpoint::partyOf(const Backend::ChatRecord& chat, QObje
     return contact;
 }
 
+QString ChatEndpoint::inviterOf(const Backend::ChatRecord& chat) const
+{
+    if (!chat.group || !chat.incoming || chat.participants.isEmpty())
+        return QString();
+    const QString address = chat.participants.constFirst();
+    const Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(address) : nullptr;
+    return contact && !contact->getUiName().isEmpty() ? contact->getUiName() : address;
+}
+
 XmppChat* ChatEndpoint::makeChat(CommunicationSession* session, const Backend::ChatRecord& chat)
 {
     auto* xmppChat = new XmppChat(chat, m_Controller ? m_Controller->getRequestChannel() : nullptr, m_OwnAddress);
     xmppChat->setXmppChatController(m_Rooms);
     xmppChat->setHistory(m_History);
+    xmppChat->setInviter(inviterOf(chat));
     if (chat.group && m_Rooms)
         m_Rooms->addRoomChat(xmppChat);
     session->setChat(xmppChat);
@@ -200,6 +210,7 @@ CommunicationSession* ChatEndpoint::sessionFor(const Backend::ChatRecord& chat, 
         session->setState(session->getState() | bits);
     } else {
         current->apply(chat);
+        current->setInviter(inviterOf(chat));
         applyRoles(session, chat);
     }
     return session;

@@ -72,6 +72,9 @@ private:
     CommunicationSession* sessionFor(const Vorn::Backend::ChatRecord& chat, bool* created);
     XmppChat* makeChat(CommunicationSession* session, const Vorn::Backend::ChatRecord& chat);
     Contacts::IContact* partyOf(const Vorn::Backend::ChatRecord& chat, QObject* owner) const;
+    // Who invited the user into the room the chat is, as the user knows them: a contact by name,
+    // anyone else by address; empty for a chat nobody invited the user to.
+    QString inviterOf(const Vorn::Backend::ChatRecord& chat) const;
     // The contact whose My Room the room is; null for any other room.
     Contacts::IContact* myRoomOwner(const QString& roomJid) const;
     void applyRoles(CommunicationSession* session, const Vorn::Backend::ChatRecord& chat) const;

@@ -24,11 +24,14 @@ class ChatInterface : public QObject
     Q_PROPERTY(bool isRoomOwner READ isRoomOwner NOTIFY roomOwnerChanged)
     Q_PROPERTY(bool isTyping READ isTyping WRITE setTyping NOTIFY isTypingChanged)
     Q_PROPERTY(QString subject READ getSubject NOTIFY subjectChanged)
-    Q_PROPERTY(QString contactName READ getContactName CONSTANT)
+    Q_PROPERTY(QString contactName READ getContactName NOTIFY contactNameChanged)
     Q_PROPERTY(QString roomAddress READ getRoomAddress CONSTANT)
     Q_PROPERTY(QStringList typers READ typers NOTIFY typersChanged)
     // What the invitation to the chat said, in the inviter's words (plain text); may be empty.
     Q_PROPERTY(QString reason READ reason NOTIFY reasonChanged)
+    // Who invited the user into the room, as the user knows them (a contact's name, else the
+    // address); empty when nobody did or the service does not say.
+    Q_PROPERTY(QString inviter READ inviter NOTIFY reasonChanged)
     // When the chat began, or when its last incoming message came.
     Q_PROPERTY(QDateTime timeStamp READ timeStamp NOTIFY timeStampChanged)
 
@@ -55,6 +58,7 @@ public:
     virtual bool isRoomOwner() const = 0;
     virtual QString getSubject() const = 0;
     virtual QString reason() const = 0;
+    virtual QString inviter() const = 0;
     virtual QString getRoomOwnerName() const = 0;
     virtual QString getRoomAddress() const = 0;
     // The other party's name (one-to-one) or the room's.
@@ -89,6 +93,8 @@ public:
 signals:
     void subjectChanged();
     void reasonChanged();
+    // The room's name came or changed: its title follows.
+    void contactNameChanged();
     void roomOwnerChanged();
     void kicked(const QString& kickerName);
     void roomNotExistentChanged();

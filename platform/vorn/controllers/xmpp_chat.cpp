@@ -78,6 +78,14 @@ void XmppChat::accept()
         m_Rooms->joinRoom(m_Record.address);
 }
 
+void XmppChat::setInviter(const QString& inviter)
+{
+    if (inviter.isEmpty() || inviter == m_Inviter)
+        return;
+    m_Inviter = inviter;
+    emit reasonChanged();
+}
+
 QString XmppChat::getContactName() const
 {
     return m_Record.name.isEmpty() ? m_Record.address : m_Record.name;
@@ -260,9 +268,12 @@ void XmppChat::apply(const Backend::ChatRecord& record)
     const bool owner = m_Record.roomOwner;
     const QString ownerName = m_Record.ownerName;
     const QString subject = m_Record.subject;
+    const QString name = getContactName();
     m_Record = record;
     if (subject != record.subject)
         emit subjectChanged();
+    if (name != getContactName())
+        emit contactNameChanged();
     if (owner != record.roomOwner || ownerName != record.ownerName)
         emit roomOwnerChanged();
     if (!record.reason.isEmpty() && record.reason != m_Reason) {

@@ -49,6 +49,8 @@ public:
     bool isRoomOwner() const override { return m_Record.roomOwner; }
     QString getSubject() const override { return m_Record.subject; }
     QString reason() const override { return m_Reason; }
+    QString inviter() const override { return m_Inviter; }
+    void setInviter(const QString& inviter);
     QString getRoomOwnerName() const override { return m_Record.ownerName; }
     QString getRoomAddress() const override { return m_Record.group ? m_Record.address : QString(); }
     QString getContactName() const override;
@@ -106,6 +108,7 @@ private:
     Vorn::Backend::ChatRecord m_Record;
     // Kept when later reports of the chat no longer carry the invitation.
     QString m_Reason;
+    QString m_Inviter;
     QPointer<Vorn::Requests::RequestChannel> m_Requests;
     QString m_OwnAddress;
     Vorn::Models::ChatModel* m_Model; // child

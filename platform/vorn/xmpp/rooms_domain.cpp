@@ -240,6 +240,43 @@ void RoomsDomain::finishJoin(Room& room)
     for (int id : requests)
         connection().answer(id, room.jid);
     tellOccupants(room);
+    if (!m_List.hasName(room.jid))
+        askName(room.jid);
+}
+
+void RoomsDomain::askName(const QString& jid)
+{
+    QueryIq info(QXmppIq::Get, jid, QStringLiteral("http://jabber.org/protocol/disco#info"));
+    sendIq(
+        connection().iqRequests(), info,
+        [this, jid](const QDomElement& answer) {
+            // The name as configured (the room information form), else the identity's name, to which
+            // some servers add the number of occupants.
+            QString name;
+            const QDomElement query = queryOf(answer);
+            for (QDomElement form = query.firstChildElement(QStringLiteral("x")); !form.isNull() && name.isEmpty();
+                 form = form.nextSiblingElement(QStringLiteral("x"))) {
+                for (QDomElement field = form.firstChildElement(QStringLiteral("field")); !field.isNull();
+                     field = field.nextSiblingElement(QStringLiteral("field"))) {
+                    if (field.attribute(QStringLiteral("var")) == QLatin1String("muc#roomconfig_roomname"))
+                        name = field.firstChildElement(QStringLiteral("value")).text().simplified();
+                }
+            }
+            for (QDomElement identity = query.firstChildElement(QStringLiteral("identity"));
+                 !identity.isNull() && name.isEmpty();
+                 identity = identity.nextSiblingElement(QStringLiteral("identity"))) {
+                if (identity.attribute(QStringLiteral("category")) == QLatin1String("conference"))
+                    name = identity.attribute(QStringLiteral("name")).simplified();
+            }
+            Room* joined = room(jid);
+            // A name the user gave it or a list told meanwhile stands.
+            if (name.isEmpty() || !joined || m_List.hasName(jid))
+                return;
+            m_List.setName(jid, name);
+            if (joined->chatOpen)
+                emit connection().chatChanged(chatRecord(*joined));
+        },
+        nullptr);
 }
 
 void RoomsDomain::finishCreate(Room& room)

@@ -78,6 +78,9 @@ private:
     void sendJoin(const Room& room);
     void sendLeave(const Room& room);
     void finishJoin(Room& room);
+    // A room the user came to by its address alone (an invitation, a link) is titled by the name it
+    // gives itself, once it tells it.
+    void askName(const QString& jid);
     void finishCreate(Room& room);
     void failJoin(Room& room, const QString& condition);
     Vorn::Backend::ChatRecord chatRecord(const Room& room);

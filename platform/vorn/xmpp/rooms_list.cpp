@@ -85,6 +85,11 @@ QString RoomsList::name(const QString& jid) const
     return m_Names.value(roomKey(jid), jid);
 }
 
+bool RoomsList::hasName(const QString& jid) const
+{
+    return m_Names.contains(roomKey(jid));
+}
+
 void RoomsList::setName(const QString& jid, const QString& name)
 {
     m_Names.insert(roomKey(jid), name);

@@ -42,6 +42,7 @@ public:
     void list(int id);
     // The room's name as the lists give it (or as the user named it), else its address.
     QString name(const QString& jid) const;
+    bool hasName(const QString& jid) const;
     void setName(const QString& jid, const QString& name);
     void forgetName(const QString& jid);
 

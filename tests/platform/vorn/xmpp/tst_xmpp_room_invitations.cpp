@@ -144,7 +144,9 @@ void TestXmppRoomInvitations::invitationArrivesAsAGroupChat()
     XmppPeer carol;
     QString error;
     QVERIFY2(carol.signIn(m_Server, QStringLiteral("carol"), CarolPassword, &error), qPrintable(error));
-    const QVariantMap fields = password.isEmpty() ? QVariantMap() : XmppTest::passwordFields(password);
+    QVariantMap fields = password.isEmpty() ? QVariantMap() : XmppTest::passwordFields(password);
+    const QString roomName = QStringLiteral("Tea on the porch");
+    fields.insert(QStringLiteral("muc#roomconfig_roomname"), roomName);
     QVERIFY2(carol.createRoom(room, QStringLiteral("carol"), fields, &error), qPrintable(error));
 
     QXmppMucRoom* carolsRoom = carol.rooms().addRoom(room);
@@ -191,6 +193,8 @@ void TestXmppRoomInvitations::invitationArrivesAsAGroupChat()
     QCOMPARE(joined.session, invitation.session);
     QVERIFY(!joined.incoming);
     QTRY_VERIFY(carolsRoom->participants().contains(room + QStringLiteral("/ada")));
+    // Known by its address until it tells its name (ejabberd adds the number of occupants to it).
+    QTRY_VERIFY2(lastChat(chats, room).name.startsWith(roomName), qPrintable(lastChat(chats, room).name));
 }
 
 void TestXmppRoomInvitations::sessionTakesUpAnInvitation()

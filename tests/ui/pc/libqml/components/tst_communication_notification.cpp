@@ -279,7 +279,8 @@ void TestCommunicationNotification::chatPopupSaysWhoAndWhen()
     QCOMPARE(item(QStringLiteral("secondText"))->property("text").toString(), formatted(chat->timeStamp()));
 }
 
-// A room's invitation carries the inviter's words; they show as they are, never as markup.
+// A room's invitation names who invited the user, also someone who is no contact, and carries the
+// inviter's words; they show as they are, never as markup.
 void TestCommunicationNotification::invitationSaysWhyInItsOwnWords()
 {
     m_Sim.load(SimFixtures::oneAccount("\"calls\": {}"));
@@ -295,12 +296,13 @@ void TestCommunicationNotification::invitationSaysWhyInItsOwnWords()
         return session && session->getChatInterface();
     }));
     QCOMPARE(session->getChatInterface()->reason(), words);
+    QCOMPARE(session->getChatInterface()->inviter(), QStringLiteral("ada@example.net"));
     QVERIFY(show(session, Popup::ChatNotification));
     // The room has no contact: its name comes from the chat.
     QCOMPARE(item(QStringLiteral("headerText"))->property("text").toString(),
         QStringLiteral("Group Chat (\u2068Budget\u2069)"));
     QQuickItem* message = item(QStringLiteral("messageText"));
-    QCOMPARE(message->property("text").toString(), words);
+    QCOMPARE(message->property("text").toString(), QStringLiteral("Invited by \u2068ada@example.net\u2069\n") + words);
     QCOMPARE(message->property("textFormat").toInt(), int(Qt::PlainText));
     // Asked again into the room it is already in: no second invitation.
     QCOMPARE(m_Sim.service->chat().inviteToRoom(User, QStringLiteral("budget@rooms.example.net"),

@@ -71,8 +71,11 @@ void ChatPane::connectXmppState()
 void ChatPane::activate()
 {
     ChatInterface* chat = session() ? session()->getChatInterface() : nullptr;
-    if (chat && chat->isGroupChat())
+    if (chat && chat->isGroupChat()) {
         connect(chat, &ChatInterface::subjectChanged, this, &ChatPane::subjectChanged, Qt::UniqueConnection);
+        // A room's title is its subject, else its name, which may come later.
+        connect(chat, &ChatInterface::contactNameChanged, this, &ChatPane::subjectChanged, Qt::UniqueConnection);
+    }
     connectFileTransferPrompt(!chat || !chat->isGroupChat());
 }
 

@@ -49,8 +49,14 @@ CommunicationNotification {
         text: {
             if (popup.fileOffer)
                 return qsTr("Incoming file transfer")
+            // Who asks the user into a room, and why in their own words.
+            var lines = []
+            if (popup.chat !== null && popup.chat.inviter)
+                lines.push(qsTr("Invited by %1").arg(qmlHelper.isolated(popup.chat.inviter)))
             if (popup.chat !== null && popup.chat.reason !== "")
-                return popup.chat.reason
+                lines.push(popup.chat.reason)
+            if (lines.length > 0)
+                return lines.join("\n")
             if (!popup.group && popup.session !== null && popup.session.webcollab)
                 return qsTr("Click to open share")
             return ""
