@@ -17,6 +17,7 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QXmppMessage.h>
@@ -70,6 +71,7 @@ private slots:
     void reloadStartsEmptyWithoutDoubling();
     void signOutClosesIt();
     void notReadyWithoutTheStream();
+    void realStreamOfAPrivateServer_data();
     void realStreamOfAPrivateServer();
 
 private:
@@ -434,8 +436,21 @@ void TestXmppDebugConsole::notReadyWithoutTheStream()
     QCOMPARE(log.count(Zu::Core::Logging::Info, QStringLiteral("Xmpp debug console is not ready for action.")), 2);
 }
 
+void TestXmppDebugConsole::realStreamOfAPrivateServer_data()
+{
+    // The SASL elements each mechanism's exchange shows, their content redacted.
+    QTest::addColumn<QString>("mechanism");
+    QTest::addColumn<QStringList>("elements");
+    QTest::newRow("PLAIN") << QStringLiteral("PLAIN") << QStringList {QStringLiteral("auth")};
+    QTest::newRow("SCRAM-SHA-1") << QStringLiteral("SCRAM-SHA-1")
+                                 << QStringList {QStringLiteral("auth"), QStringLiteral("challenge"),
+                                        QStringLiteral("response"), QStringLiteral("success")};
+}
+
 void TestXmppDebugConsole::realStreamOfAPrivateServer()
 {
+    QFETCH(QString, mechanism);
+    QFETCH(QStringList, elements);
     m_Server = PrivateXmppServer::make();
     PrivateXmppServer& server = *m_Server;
     const QString password = QStringLiteral("alice-secret");
@@ -448,7 +463,7 @@ void TestXmppDebugConsole::realStreamOfAPrivateServer()
     open();
 
     QXmppConfiguration configuration = XmppPeer::configuration(server, QStringLiteral("alice"), password);
-    configuration.setSaslAuthMechanism(QStringLiteral("PLAIN"));
+    configuration.setSaslAuthMechanism(mechanism);
     QSignalSpy connected(m_Client.get(), &QXmppClient::connected);
     m_Client->connectToServer(configuration);
     QVERIFY(connected.wait(XmppPeer::Timeout));
@@ -457,8 +472,14 @@ void TestXmppDebugConsole::realStreamOfAPrivateServer()
     const QString shown = rows().join(QLatin1Char('\n'));
     QVERIFY(shown.contains(QStringLiteral("SENT: <presence")));
     QVERIFY(shown.contains(QStringLiteral("RECEIVED: <iq ")));
-    QVERIFY(shown.contains(QStringLiteral("<auth ")));
-    QVERIFY(shown.contains(QStringLiteral(">[redacted]</auth>")));
+    for (const QString& element : qAsConst(elements)) {
+        QVERIFY2(shown.contains(QLatin1Char('<') + element), qPrintable(element));
+        QVERIFY2(shown.contains(QStringLiteral(">[redacted]</%1>").arg(element)), qPrintable(element));
+    }
+    // Whatever the exchange carried shows as redacted only.
+    static const QRegularExpression saslContent(
+        QStringLiteral("<(auth|challenge|response|success)\\b[^>]*>(?!\\[redacted\\]</)[^<]+</\\1>"));
+    QVERIFY2(!saslContent.match(shown).hasMatch(), qPrintable(saslContent.match(shown).captured(0)));
     QVERIFY(!shown.contains(password));
     const QByteArray plain = QByteArray(1, '\0') + "alice" + QByteArray(1, '\0') + password.toUtf8();
     QVERIFY(!shown.contains(QString::fromLatin1(plain.toBase64())));
