@@ -26,7 +26,8 @@ class StanzaGate;
 // - what the server sends reaches QXmpp's parser through a StanzaGate, a whole stanza at a time, and a
 //   stanza too large or of too many elements or attributes ends the stream;
 // - a message or presence reaches its extensions and handlers without the payload nothing reads,
-//   and QXmpp keeps none of an iq nobody took but what it reads itself (UnreadPayload).
+//   and QXmpp keeps none of an iq nobody took but what it reads itself (UnreadPayload);
+// - no stanza's text reaches them with characters that would reorder it when shown (PeerText).
 class Client : public QXmppClient
 {
     Q_OBJECT
