@@ -21,7 +21,6 @@ ROOTS = ["platform", "ui", "themes", "tools"]
 # Units that may stay over the limit for now, each with the lines it may not grow past and why.
 ALLOWED = {
     "platform/vorn/sip/calls": (1000, "being changed by the SIP calls work; split after it"),
-    "platform/vorn/xmpp/chat_domain": (1000, "being changed by the XMPP chat work; split after it"),
 }
 
 CLASS = re.compile(r"^\s*(?:class|struct)\s+(?:\w+_EXPORT\s+)?(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{?\s*$", re.M)

@@ -55,7 +55,7 @@ class ServiceDiscovery;
 // (XEP-0199), which drops it. Stream management is not used (StreamManagementOff says why): the
 // server ends a lost stream's session at once, so what others send meanwhile waits in the
 // server's offline store for the next sign-in; what the lost stream itself was carrying either way
-// the chat domain makes good from the server's archive (ChatDomain, StreamGap).
+// the chat domain makes good from the server's archive (ChatCatchUp, ChatSending, StreamGap).
 //
 // Its parts, each described above its class:
 // - The domains (one Domain per area, made in createDomains, reaching the connection through

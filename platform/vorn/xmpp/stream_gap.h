@@ -12,10 +12,10 @@ namespace Vorn {
 namespace Xmpp {
 
 // What a lost stream may have taken with it, kept for the account's reconnections in the run (see
-// ChatDomain): how far the user's archive on the server has been read (ArchiveCatchUp goes on from
-// the mark), the user's one-to-one messages the server has not been seen to take, and the chat
-// messages shown so far, so that one handed over again (by the archive, by the server's offline
-// store) shows once.
+// ChatCatchUp, ChatSending): how far the user's archive on the server has been read (ArchiveCatchUp
+// goes on from the mark), the user's one-to-one messages the server has not been seen to take, and
+// the chat messages shown so far, so that one handed over again (by the archive, by the server's
+// offline store) shows once.
 class StreamGap
 {
 public:
