@@ -23,6 +23,17 @@ Conference::~Conference()
         linphone_conference_unref(m_Conference);
 }
 
+QVariantMap Conference::share(int session, bool running)
+{
+    // The states as the client's web collaboration numbers them: in it with nobody presenting, ended.
+    constexpr int Ended = 0;
+    constexpr int Joined = 11;
+    return {{QStringLiteral("session"), session}, {QStringLiteral("library"), QStringLiteral("new")},
+        {QStringLiteral("state"), running ? Joined : Ended}, {QStringLiteral("sessionOwner"), false},
+        {QStringLiteral("owner"), false}, {QStringLiteral("floorHolder"), false},
+        {QStringLiteral("participantShareAvailable"), false}, {QStringLiteral("participantShareEnabled"), false}};
+}
+
 bool Conference::holds(LinphoneCall* call) const
 {
     return m_Legs.contains(call) || m_Invited.contains(call);

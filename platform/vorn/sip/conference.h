@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
 typedef struct _LinphoneCall LinphoneCall;
 typedef struct _LinphoneConference LinphoneConference;
@@ -20,6 +21,8 @@ class Core;
 // while the parties go on talking to each other. The calls of the conference are its own: Calls hands it their states.
 // The library's conference event package is off (Core): its subscription handler needs a grammar
 // file Debian does not ship and aborts the process.
+// The conference's communication comes with a share of its own (share()), which is what makes the
+// client's window list a group's parties beside the call; nobody presents in it over SIP.
 class Conference : public QObject
 {
     Q_OBJECT
@@ -45,6 +48,11 @@ public:
     bool hold(bool held);
     // Hangs up every party and those still called; ended follows (at once when there are none).
     void end();
+
+    // The share of the conference's session, as Connection tells it (shareChanged): while it runs, one
+    // the user is in and may only look at (view only), as nothing carries a desktop over SIP; once it
+    // ends, ended (told before the conference's call ends).
+    static QVariantMap share(int session, bool running);
 
     // What the library tells of one of its calls (a LinphoneCallState).
     void onCallState(LinphoneCall* call, int state);

@@ -4,6 +4,7 @@
 #include "vorn/backend/sub_session_type.h"
 #include "vorn/sip/busy_lamp.h"
 #include "vorn/sip/calls.h"
+#include "vorn/sip/conference.h"
 #include "vorn/sip/core.h"
 #include "vorn/sip/message_waiting.h"
 #include "vorn/sip/protocol_log.h"
@@ -143,9 +144,21 @@ void Connection::onRegistrarChecked()
     m_Calls = new Calls(
         *m_Core, m_Service.historyOf(m_AccountUser + QLatin1Char('@') + m_AccountDomain),
         [this] { return m_Service.nextSession(); }, this);
-    connect(m_Calls, &Calls::callChanged, this, &Connection::callChanged);
+    connect(m_Calls, &Calls::callChanged, this, [this](const Backend::CallRecord& call) {
+        emit callChanged(call);
+        // A conference comes with its share, after the record that made the session a conference.
+        if (call.type == Backend::CallRecord::AudioConference && !m_ConferenceShares.contains(call.session)) {
+            m_ConferenceShares.insert(call.session);
+            emit shareChanged(Conference::share(call.session, true));
+        }
+    });
     connect(m_Calls, &Calls::callFailed, this, &Connection::callFailed);
-    connect(m_Calls, &Calls::callEnded, this, &Connection::callEnded);
+    connect(m_Calls, &Calls::callEnded, this, [this](int session) {
+        // The share ends first, so that the communication never stands as a share alone.
+        if (m_ConferenceShares.remove(session))
+            emit shareChanged(Conference::share(session, false));
+        emit callEnded(session);
+    });
     connect(m_Calls, &Calls::callTransferred, this, &Connection::callTransferred);
     connect(m_Calls, &Calls::conferenceJoinFailed, this, &Connection::conferenceJoinFailed);
     connect(m_Calls, &Calls::logged, this, &Connection::historyAdded);

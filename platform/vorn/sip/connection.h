@@ -3,6 +3,7 @@
 #include "vorn/backend/connection.h"
 #include "vorn/sip/login_address.h"
 
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -58,6 +59,7 @@ class Service;
 //   (Backend::KeptPasswords, shared with XMPP).
 // - Calls carries the calls (Conference the one mixed here); every call that ends is an entry of the
 //   account's Backend::RunHistory (Backend::callLogEntry, shared with the simulated service). A
+//   conference comes with its share (Conference::share, view only), which ends just before it. A
 //   transfer by the other party passes ReferScreen; the call it makes takes the transferred one's
 //   place in the user's session while HandedCalls keeps that one until it ends.
 // - Subscription (an event package's dialog) serves MessageWaiting (message-summary) and BusyLamp
@@ -101,6 +103,7 @@ private:
     QTimer m_SignInTimer;
     int m_NextRequest = 1;
     bool m_AudioDevicesTold = false;
+    QSet<int> m_ConferenceShares; // the sessions of conferences whose share was told
 };
 
 } // namespace Vorn::Sip

@@ -14,6 +14,7 @@
 #include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/window/qml_view.h"
+#include "participants_shown.h"
 #include "support/log_capture.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
@@ -225,26 +226,6 @@ void TestCallLife::incomingCallEndedByTheOtherSide()
     QVERIFY(calls().endCall(User, session->getId()));
     QTRY_VERIFY(!controller()->commsList().contains(session));
     QTRY_VERIFY(!guarded || !guarded->isVisible());
-}
-
-// The names the window's participants pane shows now: its rows that lie in the visible pane.
-QStringList shownParticipants(const QML::CommunicationsWindow* window)
-{
-    auto* pane = window ? qobject_cast<QML::View*>(window->pane(QStringLiteral("ParticipantsPane"))) : nullptr;
-    if (!pane || !pane->isVisible() || !pane->rootObject() || pane->height() <= 0)
-        return {};
-    QList<QQuickItem*> items;
-    SceneItems::collect(pane->rootObject(), &items);
-    QStringList names;
-    for (QQuickItem* item : items) {
-        if (item->objectName() != QLatin1String("participantName") || !item->isVisible())
-            continue;
-        const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        if (shown.bottom() > 0 && shown.top() < pane->height() && shown.right() > 0 && shown.left() < pane->width())
-            names.append(item->property("text").toString());
-    }
-    names.sort();
-    return names;
 }
 
 // Ada's call and Bea's are made one conference from Ada's window ("Conference with", Bea): the

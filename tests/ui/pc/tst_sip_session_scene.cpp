@@ -1,7 +1,8 @@
 // The whole program on one's own SIP server: a demo sign-in maps none of the SIP back end; the login
 // window's SIP configuration and a sip:// address load it and register, the session offers calls,
 // the dial pad calls another SIP agent whose call shows active in its window and then in the call
-// history, and a registrar that goes away shows in the banner until it is back.
+// history, two calls made one conference with "Conference with" list both parties in the
+// conference's window, and a registrar that goes away shows in the banner until it is back.
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "Utils/comms/communication_session_ui_helper.h"
@@ -10,11 +11,13 @@
 #include "isolated_application_main.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
+#include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
 #include "libqml/components/session_debug_window.h"
 #include "libqml/window/qml_view.h"
+#include "participants_shown.h"
 #include "sip_program_steps.h"
 #include "support/log_capture.h"
 #include "support/private_kamailio.h"
@@ -34,9 +37,11 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -85,6 +90,7 @@ private slots:
     void signsInWithTheSipConfiguration();
     void dialPadCallsAnotherAgent();
     void addedPartyMakesTheCallAConference();
+    void conferenceWithTheOtherCallListsBothParties();
     void registrarAwayShowsInTheBannerUntilItIsBack();
 
 private:
@@ -280,6 +286,74 @@ void TestSipSessionScene::addedPartyMakesTheCallAConference()
     QTRY_VERIFY_WITH_TIMEOUT(first.lastCallPackets() >= 0, Timeout);
     QTRY_VERIFY_WITH_TIMEOUT(second.lastCallPackets() >= 0, Timeout);
     QTRY_VERIFY(!app()->session()->getCommsSessionController()->commsList().contains(session));
+    window->setActiveView(QStringLiteral("dialpadView"));
+}
+
+// A call to the first peer, another to the second typed into the search field; "Conference with"
+// the second in the first call's window makes them one conference, whose window lists both parties
+// beside the user; once it ends, so does its share.
+void TestSipSessionScene::conferenceWithTheOtherCallListsBothParties()
+{
+    SipPeerProcess first;
+    SipPeerProcess second;
+    QVERIFY(startPeer(first, Peer, PeerPassword));
+    QVERIFY(startPeer(second, SecondPeer, SecondPeerPassword));
+    QPointer<QML::MainWindow> window = app()->mainWindow();
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    auto scene = std::make_unique<QmlScene>(window.data());
+    QPointer<Vorn::Controllers::CommunicationSession> session = SipProgramSteps::dial(*scene, Peer, Timeout);
+    QVERIFY(session);
+    QTRY_COMPARE_WITH_TIMEOUT(session->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
+
+    // The main window's dial pad sends tones during a call: the second number goes into the search field.
+    Vorn::Controllers::CommsSessionController* controller = app()->session()->getCommsSessionController();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.data()));
+    scene->focus(QStringLiteral("searchInput"));
+    scene->type(SecondPeer);
+    // The first call is held for the second, if the user agrees.
+    Dialogs::MessageWindowTestAnswer confirm;
+    confirm.press(QDialogButtonBox::Yes);
+    scene->key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(controller->commsList().size(), 2, Timeout);
+    QPointer<Vorn::Controllers::CommunicationSession> other
+        = controller->commsList().at(controller->commsList().at(0) == session ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(other->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
+    scene->setProperty(QStringLiteral("searchInput"), "text", QString());
+
+    QPointer<QML::CommunicationsWindow> callWindow;
+    QTRY_VERIFY((callWindow = app()->communicationsWindowManager()->getCommsWindow(session)));
+    callWindow->showAndActivate();
+    QTRY_VERIFY(callWindow->isVisible());
+    QCOMPARE(shownParticipants(callWindow), QStringList());
+    QWidget parent;
+    QAction* withSecond = nullptr;
+    QStringList offered;
+    for (QAction* action : callWindow->menuActions()->createTargetMenus(
+             &parent, session, Utils::Actions::CommunicationsWindowMenuActions::ActionAddParticipants, false)) {
+        offered << action->text();
+        if (action->text().contains(SecondPeer))
+            withSecond = action;
+    }
+    QVERIFY2(withSecond, qPrintable(offered.join(" | ")));
+    withSecond->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(session->getCall() && session->getCall()->isConferenceCall(), Timeout);
+    QTRY_VERIFY(!controller->commsList().contains(other));
+
+    // Both parties on screen.
+    const auto bothShown = [&] {
+        const QStringList names = shownParticipants(callWindow);
+        return names.filter(Peer).size() == 1 && names.filter(SecondPeer).size() == 1;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(bothShown(), qPrintable(shownParticipants(callWindow).join(" | ")), Timeout);
+
+    // Hanging up ends it for both peers, and its share with it.
+    session->getCall()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(first.lastCallPackets() >= 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(second.lastCallPackets() >= 0, Timeout);
+    QTRY_VERIFY(controller->commsList().isEmpty());
     window->setActiveView(QStringLiteral("dialpadView"));
 }
 
