@@ -28,7 +28,7 @@ QList<int> offeredActions(const Configuration::Config* config)
     const bool phoneCalls = config->flag(Id::CallFromPhone);
     const bool parkedRetrieval = config->flag(Id::ParkedCallRetrieval);
     // A call command whose button the configuration switches off goes with it (a service that
-    // cannot park, as SIP); left unset, the button follows the calls.
+    // cannot park, as SIP); left unset, the button follows the calls. So do the chat commands.
     const auto buttonOn = [config](Id button) {
         const QVariant value = config->value(button);
         return !value.isValid() || value.toBool();
@@ -52,6 +52,11 @@ QList<int> offeredActions(const Configuration::Config* config)
         {Action::Transfer, (calls || phoneCalls) && buttonOn(Id::TransferCallButton)},
         {Action::Conference, (calls || phoneCalls) && buttonOn(Id::AddParticipantsButton)},
         {Action::EndAllCalls, calls || phoneCalls},
+        // Chat goes over XMPP alone: a configuration without it (SIP only) offers no chat, nor the
+        // files and the ending that go with chats.
+        {Action::Chat, buttonOn(Id::XmppChatAndPresence)},
+        {Action::Filetransfer, buttonOn(Id::XmppChatAndPresence)},
+        {Action::EndAllChats, buttonOn(Id::XmppChatAndPresence)},
     };
     for (const auto& action : telephony)
         if (!action.offered)

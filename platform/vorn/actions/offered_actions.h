@@ -23,8 +23,9 @@ QList<int> everyActionId();
 //   Test Call                              85 and the test call (71)
 //   Park, Transfer, Conference, End All Calls  calls of either kind (85 or 388); Park, Transfer and
 //                                          Conference not where their buttons (158, 156, 157) are set off
+//   Chat, Send File, End All Chats         not where chat and presence over XMPP (361) is set off
 // An id the configuration does not set counts as off (but for those three buttons, which then
-// follow the calls); without a configuration every id is offered.
+// follow the calls, and 361, which then offers chat); without a configuration every id is offered.
 QList<int> offeredActions(const Configuration::Config* config);
 
 } // namespace Actions

@@ -68,9 +68,12 @@ private slots:
     void executiveCallTransfersToTheExecutives();
     void menuClosesWhenItsCallGoes();
     void moreButtonChatEntryGoesWithItsMenu();
+    void chatEntryOnlyWhereChatIsCarried_data();
+    void chatEntryOnlyWhereChatIsCarried();
 
 private:
-    void signIn(const QList<int>& on);
+    // The configuration's flags set on, and those set off (the rest unset).
+    void signIn(const QList<int>& on, const QList<int>& off = {});
     CommunicationSession* connected(const QString& address, const QString& executive = QString());
     // The menu of the next openMenu() the call emits; the test owns it.
     QMenu* menuOf(const std::function<void()>& open);
@@ -113,12 +116,14 @@ void TestMenuHandlerComms::cleanup()
     m_Settings.reset();
 }
 
-void TestMenuHandlerComms::signIn(const QList<int>& on)
+void TestMenuHandlerComms::signIn(const QList<int>& on, const QList<int>& off)
 {
     m_Sim.load(Fixture);
     QMap<int, QString> values;
     for (int id : on)
         values.insert(id, QStringLiteral("true"));
+    for (int id : off)
+        values.insert(id, QStringLiteral("false"));
     m_Sim.config = SimFixtures::config(QStringLiteral("A"), SimFixtures::withTelephony(values));
     m_Sim.signIn(User, QStringLiteral("p"));
     Vorn::Sessions::SessionManager* session = m_Sim.session.get();
@@ -345,6 +350,28 @@ void TestMenuHandlerComms::moreButtonChatEntryGoesWithItsMenu()
     m_Menus.clear();
     QVERIFY(!firstChat);
     QVERIFY(!secondChat);
+}
+
+// A call whose party has an address to chat with: its row's menu offers "Add Chat" only where the
+// configuration carries chat (XMPP, 361); a SIP-only one sets it off.
+void TestMenuHandlerComms::chatEntryOnlyWhereChatIsCarried_data()
+{
+    QTest::addColumn<bool>("chat");
+    QTest::newRow("chat over XMPP") << true;
+    QTest::newRow("calls alone") << false;
+}
+
+void TestMenuHandlerComms::chatEntryOnlyWhereChatIsCarried()
+{
+    QFETCH(bool, chat);
+    signIn(chat ? QList<int> {85, 74, 361} : QList<int> {85, 74}, chat ? QList<int> {} : QList<int> {361});
+    CommunicationSession* session = connected(QStringLiteral("bob@example.net"));
+    QVERIFY(session);
+    m_ActiveSources->setSources({session});
+    QMenu* shown = menuOf([&] { m_Handler->showActiveCommsPopupMenu(false); });
+    QVERIFY(shown);
+    QCOMPARE(describe(shown).contains(QStringLiteral("Add Chat")), chat);
+    QVERIFY(describe(shown).contains(QStringLiteral("Hold Call")));
 }
 
 #include "tst_menu_handler_comms.moc"
