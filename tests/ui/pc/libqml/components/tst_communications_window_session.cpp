@@ -66,6 +66,7 @@ private slots:
     void cleanup();
     void captionFollowsTheParty();
     void captionShowsThePresence();
+    void captionWithoutPresenceIsTheName();
     void executiveCaptionFollowsTheModes_data();
     void executiveCaptionFollowsTheModes();
     void errorsShownFollowALanguageChange();
@@ -232,6 +233,17 @@ void TestCommunicationsWindowSession::captionShowsThePresence()
     QVERIFY(m_Rig->sim.service->presence().setPresence(User, 2, 4));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("\u2068Grace Hopper\u2069 (Away)"));
     QCOMPARE(window->windowIconText(), window->windowTitle());
+}
+
+// Calls alone, as over SIP (chat with presence, 361, off): a party outside the list whose address reads
+// like a chat address is captioned by the address, with no presence added.
+void TestCommunicationsWindowSession::captionWithoutPresenceIsTheName()
+{
+    signIn(Contacts, {{361, QStringLiteral("false")}});
+    CommunicationSession* session = place(QStringLiteral("bob@example.net"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = open(session);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("bob@example.net"));
 }
 
 // The window's part of the count (tst_chat_pane counts): the chat becoming the active part resets

@@ -5,6 +5,7 @@
 #include "Utils/comms/executive_caption.h"
 #include "Utils/presence/presence_helper.h"
 #include "Utils/text/string_helper.h"
+#include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
@@ -56,7 +57,7 @@ QString WindowCaption::contactCaption() const
         if (const Zu::Sip::Uri* from = fromPtr.Raw())
             caption = from->displayName().isNull() ? from->user() : from->displayName();
     }
-    if (!contact->getJid().isEmpty() && contact->getPresence() && !executive) {
+    if (!contact->getJid().isEmpty() && contact->getPresence() && !executive && presenceCarried()) {
         QString presence;
         if (m_Factory && m_Factory->presenceHelper())
             presence = m_Factory->presenceHelper()->availabilityText(contact->getPresence()->getInternalPresence());
@@ -70,6 +71,15 @@ QString WindowCaption::contactCaption() const
     if (m_Session->getHasAssociatedFirstCall())
         caption = tr("%1: %2").arg(tr("Transfer Call"), composed ? caption : Utils::StringHelper::isolated(caption));
     return caption;
+}
+
+bool WindowCaption::presenceCarried() const
+{
+    // Presence comes over XMPP: where the configuration sets it off (SIP alone) a party's address is
+    // the call's, with no presence to tell.
+    const Vorn::Configuration::Config* config = m_SessionManager ? m_SessionManager->getConfig() : nullptr;
+    return !config || !config->value(Vorn::Configuration::Id::XmppChatAndPresence).isValid()
+        || config->flag(Vorn::Configuration::Id::XmppChatAndPresence);
 }
 
 QString WindowCaption::executiveCaption(const QString& caption) const

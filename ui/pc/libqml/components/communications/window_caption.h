@@ -23,7 +23,8 @@ namespace QML {
 namespace Communications {
 
 // The words a communications window shows for its session. Its caption: the room's title for a group
-// or My Room session; for a one-to-one session the contact's name with its presence, the executive a
+// or My Room session; for a one-to-one session the contact's name with its presence (where the
+// configuration carries presence; the name alone under SIP), the executive a
 // call is for, and the transfer a consultation call belongs to (it follows the contact's name and
 // presence). Its help topic: "comm" and what the session has ("|chat", "|call", "|share", ...).
 class WindowCaption : public QObject
@@ -48,6 +49,8 @@ signals:
 private:
     QString contactCaption() const;
     QString executiveCaption(const QString& caption) const;
+    // Whether the configuration carries presence (and chat): unless it sets 361 off.
+    bool presenceCarried() const;
 
     QPointer<Vorn::Controllers::CommunicationSession> m_Session;
     Vorn::Sessions::SessionManagerBase* m_SessionManager;
