@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -75,6 +76,7 @@ private slots:
     void errorBoxes_data();
     void errorBoxes();
     void missingAudioDeviceShowsOneBox();
+    void audioDeviceBoxStaysAboveTheCallWindow();
     void secondReportOpensNoSecondPopup();
     void executiveCallPopupNamesTheExecutive_data();
     void executiveCallPopupNamesTheExecutive();
@@ -365,6 +367,32 @@ void TestWindowManagerCallHelper::missingAudioDeviceShowsOneBox()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     calls()->checkAudioDevices();
     QTRY_COMPARE(answers.shown().size(), 2);
+}
+
+// The engine finds no device as a call's media start, just before the call's window comes up: the
+// box is the window's transient child, which the desktop keeps above it.
+void TestWindowManagerCallHelper::audioDeviceBoxStaysAboveTheCallWindow()
+{
+    signIn();
+    CommunicationSession* session = m_Rig->place(QStringLiteral("+4930222"));
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = nullptr;
+    QTRY_VERIFY((window = m_Rig->manager->getCommsWindow(session)));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    Answer answers;
+    emit calls()->audioDeviceError(Vorn::MediaEngine::IMediaHandlerAudio::NoAudioDevices);
+    QTRY_COMPARE(answers.shown().size(), 1);
+    Dialogs::MessageWindow* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<Dialogs::MessageWindow*>(widget))
+            box = found;
+    }
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Audio Device Error"));
+    QVERIFY(box->windowHandle());
+    QCOMPARE(box->windowHandle()->transientParent(), window->windowHandle());
+    box->close();
 }
 
 void TestWindowManagerCallHelper::secondReportOpensNoSecondPopup()

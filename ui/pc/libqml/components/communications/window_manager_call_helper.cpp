@@ -475,7 +475,25 @@ void WindowManagerCallHelper::onAudioDeviceError(
     // The engine reports a missing device on two signals, and again for each call: one box says it.
     if (m_AudioDeviceBox && m_AudioDeviceBox->windowTitle() == title)
         return;
-    m_AudioDeviceBox = Dialogs::MessageWindow::showWarning(title, text, alwaysOnTop(), QDialogButtonBox::Ok);
+    // A box about the call's sound stays above the call's window (its transient child), which comes
+    // up once the call's media run, just after the engine finds no device.
+    m_AudioDeviceBox
+        = Dialogs::MessageWindow::showWarning(title, text, alwaysOnTop(), QDialogButtonBox::Ok, callWindow());
+}
+
+QML::CommunicationsWindow* WindowManagerCallHelper::callWindow() const
+{
+    Vorn::Controllers::CommsSessionController* controller
+        = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    QML::CommunicationsWindow* found = nullptr;
+    for (CommunicationSession* session : controller ? controller->commsList() : QList<CommunicationSession*>()) {
+        QML::CommunicationsWindow* window = session->callActive() ? windowOf(session) : nullptr;
+        if (window && window->isVisible())
+            return window;
+        if (!found)
+            found = window;
+    }
+    return found;
 }
 
 void WindowManagerCallHelper::updateCallerName(CommunicationSession* session)

@@ -110,6 +110,8 @@ private:
     Vorn::Controllers::CommunicationSession* sessionOf(const Vorn::MediaEngine::CallBasePtr* call) const;
     Vorn::Controllers::CommunicationSession* senderSession() const;
     QML::CommunicationsWindow* windowOf(const Vorn::Controllers::CommunicationSession* session) const;
+    // The window of a call under way (a shown one first); null without one.
+    QML::CommunicationsWindow* callWindow() const;
     bool alwaysOnTop() const;
     bool showsAudioOnlyWindows() const;
     void showWindow(QML::CommunicationsWindow* window);
