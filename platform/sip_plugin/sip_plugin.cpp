@@ -11,6 +11,7 @@ Vorn::Backend::Service* Plugin::createService(const QVariantMap& options, QObjec
     sipOptions.core.bindAddress = options.value(QStringLiteral("bindAddress")).toString();
     sipOptions.core.mediaFiles = options.value(QStringLiteral("mediaFiles")).toBool();
     sipOptions.core.noSoundDevices = options.value(QStringLiteral("noSoundDevices")).toBool();
+    sipOptions.core.stillPicture = options.value(QStringLiteral("stillPicture")).toString();
     sipOptions.registration.expiry
         = options.value(QStringLiteral("registrationExpiry"), sipOptions.registration.expiry).toInt();
     sipOptions.registration.retryDelay

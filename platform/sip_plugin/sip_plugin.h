@@ -8,7 +8,8 @@ namespace SipPlugin {
 
 // The plugin's entry point: the SIP back end (Vorn::Sip::Service). Its options (Service::Options):
 // "bindAddress" (the address to listen on, empty for every interface), "mediaFiles" (files instead
-// of sound devices), "noSoundDevices" (as on a machine without any), "registrationExpiry" (seconds),
+// of sound devices), "noSoundDevices" (as on a machine without any), "stillPicture" (the file the
+// still-picture camera shows instead of the library's own), "registrationExpiry" (seconds),
 // "retryDelay" (milliseconds, the first wait before a lost registration is tried again) and
 // "maxRetryDelay" (milliseconds, the longest wait the doubling reaches). Only tests shorten the
 // waits; users keep the back end's own.

@@ -13,6 +13,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QHostAddress>
+#include <QImage>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -269,6 +270,10 @@ Core::Core(const Options& options, QObject* parent)
     if (options.beforeStart)
         options.beforeStart(m_Core);
     m_DefaultVideoSize = linphone_video_definition_clone(linphone_core_get_preferred_video_definition(m_Core));
+    if (!options.stillPicture.isEmpty())
+        linphone_core_set_static_picture(m_Core, options.stillPicture.toUtf8().constData());
+    if (const char* picture = linphone_core_get_static_picture(m_Core))
+        m_StillPicture = QString::fromUtf8(picture);
     // After a test's own sound cards came in.
     const bool nullDevice = !options.mediaFiles && !useSoundDevices(options);
     if (options.mediaFiles || nullDevice) {
@@ -400,8 +405,29 @@ void Core::setVideoSize(int width, int height)
             && int(linphone_video_definition_get_height(known)) == height)
             size = known;
     }
-    if (size)
-        linphone_core_set_preferred_video_definition(m_Core, size);
+    if (!size)
+        return;
+    linphone_core_set_preferred_video_definition(m_Core, size);
+    fitStillPicture(int(linphone_video_definition_get_width(size)), int(linphone_video_definition_get_height(size)));
+}
+
+void Core::fitStillPicture(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    QImage picture(m_StillPicture);
+    if (picture.isNull()) {
+        picture = QImage(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+    } else {
+        picture = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const QString path = m_Dir.filePath(QStringLiteral("still_%1x%2.jpg").arg(width).arg(height));
+    if (!QFile::exists(path) && !picture.save(path, "JPEG")) {
+        ZU_LOG_WARNING << "SIP: no still picture of " << width << "x" << height;
+        return;
+    }
+    linphone_core_set_static_picture(m_Core, path.toUtf8().constData());
 }
 
 void Core::terminate(const QList<LinphoneCall*>& calls)

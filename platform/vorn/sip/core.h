@@ -73,6 +73,9 @@ public:
         std::function<void(LinphoneCore*)> beforeStart;
         // Takes the machine as one without sound devices, whatever the library lists (tests).
         bool noSoundDevices = false;
+        // The picture the library's still-picture camera shows; empty for the library's own, which it
+        // looks for among other packages' files (tests choose their own).
+        QString stillPicture;
     };
 
     Core(const Options& options, QObject* parent);
@@ -91,7 +94,8 @@ public:
     // The camera of the calls to come: a device id the library lists, empty for its default.
     void setCamera(const QByteArray& id);
     // The size the camera's pictures are taken and sent at, in calls to come; one the library has
-    // no definition of gives its default (the core's size when it was made).
+    // no definition of gives its default (the core's size when it was made). The still-picture
+    // camera's picture is scaled to it (a black one when there is none).
     void setVideoSize(int width, int height);
 
     // Places a call (linphone_core_invite_address_with_params) with the credentials the registrar
@@ -139,6 +143,9 @@ private:
     void paceIteration();
     // Whether calls have a sound device to play on and one to record from; notes what there is.
     bool useSoundDevices(const Options& options);
+    // The still-picture camera sends its picture at the picture's own size (the library's decoder
+    // scales by whole factors only): it gets a copy of the size calls send at.
+    void fitStillPicture(int width, int height);
 
     QTemporaryDir m_Dir;
     QTimer m_Iteration;
@@ -152,6 +159,7 @@ private:
     bool m_Registrar = false; // Options::registrar was set
     bool m_CameraChosen = false;
     LinphoneVideoDefinition* m_DefaultVideoSize = nullptr;
+    QString m_StillPicture; // the still-picture camera's picture as found, before fitStillPicture
 };
 
 } // namespace Vorn::Sip

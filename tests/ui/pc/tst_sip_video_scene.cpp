@@ -27,7 +27,9 @@
 #include "vorn/settings/settings_catalogue.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -64,6 +66,7 @@ private:
     QPointer<Vorn::Controllers::CommunicationSession> callPeer(SipPeerProcess& peer);
 
     PrivateKamailio m_Server;
+    QTemporaryDir m_PictureDir;
     // The machine's media stack as the program sees it: nothing until a test says.
     RecordingMediaBackend m_Media;
     std::unique_ptr<QmlScene> m_Scene;
@@ -72,7 +75,18 @@ private:
 void TestSipVideoScene::initTestCase()
 {
     SipProgramSteps::startServerAndProgram(m_Server, {{QStringLiteral("alice"), AlicePassword}, {Peer, PeerPassword}});
-    SipProgramSteps::useSipPlugin();
+    // The still-picture camera shows a picture of the test's own, whatever the machine has installed:
+    // one the library's decoder would halve to 264 x 216 rather than give the chosen 320 x 240.
+    QVERIFY(m_PictureDir.isValid());
+    const QString picture = m_PictureDir.filePath(QStringLiteral("still.jpg"));
+    QImage still(528, 432, QImage::Format_RGB32);
+    still.fill(QColor(40, 160, 90));
+    for (int y = 0; y < still.height() / 2; ++y) {
+        for (int x = 0; x < still.width(); ++x)
+            still.setPixel(x, y, qRgb(200, 60, 40));
+    }
+    QVERIFY(still.save(picture, "JPEG"));
+    SipProgramSteps::useSipPlugin({{QStringLiteral("stillPicture"), picture}});
 }
 
 void TestSipVideoScene::cleanupTestCase()
@@ -170,10 +184,10 @@ void TestSipVideoScene::chosenCameraPicturesTravelBothWays()
     QVERIFY(video);
 
     // The peer receives the program's pictures at the chosen size, and the preview shows them at that
-    // size. What they show is not checked: the program's still picture is black (the library looks for
-    // its image among a softphone's files, which are not installed).
+    // size: the test's picture, scaled to it.
     QTRY_COMPARE_WITH_TIMEOUT(peer.seenPictureSize(), QSize(320, 240), Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(video->preview()->frame().size(), QSize(320, 240), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(hasContent(video->preview()->frame()), Timeout);
     // The peer's picture, at its camera's size, in the remote surface.
     QTRY_COMPARE_WITH_TIMEOUT(video->frame().size(), QSize(352, 288), Timeout);
     QTRY_VERIFY_WITH_TIMEOUT(hasContent(video->frame()), Timeout);
