@@ -519,7 +519,8 @@ bool writePresenceIcons(Writer& writer)
     return ok;
 }
 
-// A room in the rooms list: people around a table, on the user's colour for the own My Room.
+// A room in the rooms list: people around a table, on the user's colour for the own My Room. Drawn
+// in a 17 x 17 box; the avatars are drawn larger (the popups' 80 pixel frame) and the list scales down.
 void roomAvatar(QPainter& painter, bool own)
 {
     painter.setPen(Qt::NoPen);
@@ -529,6 +530,32 @@ void roomAvatar(QPainter& painter, bool own)
     painter.drawEllipse(QPointF(5, 6), 2, 2);
     painter.drawEllipse(QPointF(12, 6), 2, 2);
     painter.drawRoundedRect(QRectF(3, 10, 11, 4), 1.5, 1.5);
+}
+
+// A stand-in picture in an 80 x 80 box: one person (a guest) or three (a group), white on a plain square.
+void peopleAvatar(QPainter& painter, const QColor& background, bool group)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background);
+    painter.drawRoundedRect(QRectF(0, 0, 80, 80), 6, 6);
+    painter.setClipRect(QRectF(0, 0, 80, 80));
+    const auto figure = [&](qreal x, qreal scale) {
+        QPainterPath path;
+        path.addEllipse(QPointF(x, 80 - 50 * scale), 13 * scale, 13 * scale);
+        path.addRoundedRect(QRectF(x - 24 * scale, 80 - 32 * scale, 48 * scale, 40 * scale), 16 * scale, 16 * scale);
+        return path;
+    };
+    painter.setBrush(Qt::white);
+    if (!group) {
+        painter.drawPath(figure(40, 1.1));
+        return;
+    }
+    // The two behind, then the one in front outlined in the background so that the three stay apart.
+    painter.setBrush(QColor(0xe6, 0xec, 0xf3));
+    painter.drawPath(figure(20, 0.8).united(figure(60, 0.8)));
+    painter.setPen(QPen(background, 3));
+    painter.setBrush(Qt::white);
+    painter.drawPath(figure(40, 1.0));
 }
 
 // A call's direction in a 16 x 16 box: an arrow towards the bottom left (in) or the top right (out).
@@ -742,11 +769,19 @@ int main(int argc, char** argv)
             draw(12, 16, [](QPainter& p) { locationPin(p, Glyph); }))
         && writer.write(QStringLiteral("windows/MainWindow/Presence/location_icon_hover.png"),
             draw(12, 16, [](QPainter& p) { locationPin(p, QColor(0xf0, 0x82, 0x00)); }));
-    ok = ok
-        && writer.write(
-            QStringLiteral("presence/avatar_myroom.png"), draw(17, 17, [](QPainter& p) { roomAvatar(p, true); }))
-        && writer.write(
-            QStringLiteral("presence/avatar_publicroom.png"), draw(17, 17, [](QPainter& p) { roomAvatar(p, false); }));
+    // The avatars fill the popups' 80 pixel frame; the rooms list shows the room ones at 17.
+    const auto roomPicture = [](bool own) {
+        return draw(80, 80, [own](QPainter& p) {
+            p.scale(80.0 / 17, 80.0 / 17);
+            roomAvatar(p, own);
+        });
+    };
+    ok = ok && writer.write(QStringLiteral("presence/avatar_myroom.png"), roomPicture(true))
+        && writer.write(QStringLiteral("presence/avatar_publicroom.png"), roomPicture(false))
+        && writer.write(QStringLiteral("presence/avatar_group.png"),
+            draw(80, 80, [](QPainter& p) { peopleAvatar(p, QColor(0x6f, 0x8f, 0xb3), true); }))
+        && writer.write(QStringLiteral("presence/avatar.png"),
+            draw(80, 80, [](QPainter& p) { peopleAvatar(p, QColor(0xa3, 0xa3, 0xa3), false); }));
     ok = ok && writeHistoryIcons(writer);
     if (!ok || !writer.writeList(QStringLiteral("control_art.qrc"))) {
         std::fprintf(stderr, "drawing the control images failed\n");

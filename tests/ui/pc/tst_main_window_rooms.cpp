@@ -12,6 +12,7 @@
 #include "support/leak_check.h"
 #include "support/menu_text.h"
 #include "support/qml_scene.h"
+#include "support/qml_warnings.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/client.h"
@@ -70,6 +71,7 @@ private slots:
     void cleanupTestCase();
 
     void paneShowsTheServiceRooms();
+    void roomsShowTheThemesIcons();
     void keyboardTravelPassesOverHeaders_data();
     void keyboardTravelPassesOverHeaders();
     void doubleClickJoinsARoom_data();
@@ -149,6 +151,32 @@ QStringList TestMainWindowRooms::shownRows() const
         byPosition.insert(item->mapToItem(list(), QPointF(0, 0)).y(), header ? "[" + shown + "]" : shown);
     }
     return byPosition.values();
+}
+
+// Every room row shows its icon, drawn for the list's size, and none is an image the program lacks.
+void TestMainWindowRooms::roomsShowTheThemesIcons()
+{
+    m_Window->showContactList();
+    QmlWarnings warnings;
+    m_Window->showRoomsList();
+    QTRY_COMPARE(m_Service.requests(Request::ListRooms).size(), 2);
+    QTRY_COMPARE(shownRows().size(), 6);
+    QList<QQuickItem*> items;
+    SceneItems::collect(list(), &items);
+    QStringList icons;
+    for (QQuickItem* item : items) {
+        if (item->objectName() != QLatin1String("roomIcon") || !item->isVisible())
+            continue;
+        icons << item->property("source").toUrl().toString();
+        // QtQuick's Image.Ready, at the list's size.
+        QTRY_COMPARE(item->property("status").toInt(), 1);
+        QCOMPARE(item->implicitWidth(), 17.0);
+    }
+    QCOMPARE(icons.size(), 4);
+    QCOMPARE(icons.count(QStringLiteral("qrc:/presence/avatar_myroom.png")), 1);
+    QCOMPARE(icons.count(QStringLiteral("qrc:/presence/avatar_publicroom.png")), 3);
+    QVERIFY2(warnings.messages().filter(QStringLiteral("Cannot open")).isEmpty(),
+        qPrintable(warnings.messages().join(QLatin1Char('\n'))));
 }
 
 void TestMainWindowRooms::paneShowsTheServiceRooms()

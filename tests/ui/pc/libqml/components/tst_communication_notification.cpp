@@ -1,15 +1,18 @@
 // The incoming-communication popups over a live service: the call popup names the caller as plain
 // text whatever the name holds, its buttons ask the service, a conference without a name is a
 // "Group Call", a guest with a name too short to trust cannot be let in, a chat popup says who and
-// when, a file offer says so, and the sharing toast goes by itself.
+// when, a file offer says so, each popup shows whose or what communication it is in its avatar, and
+// the sharing toast goes by itself.
 #include "Utils/comms/caller_name.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/webcollab_sharing_notification.h"
 #include "libqml/utils/style.h"
 #include "support/qml_test_main.h"
+#include "support/qml_warnings.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "support/theme_resources.h"
 #include "vorn/backend/contacts/properties.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -57,6 +60,8 @@ private slots:
     void chatPopupSaysWhoAndWhen();
     void fileOfferSaysSo();
     void invitationSaysWhyInItsOwnWords();
+    void avatarShowsWhoOrWhat_data();
+    void avatarShowsWhoOrWhat();
     void unknownTypeMakesNoPopup();
     void sharingToastGoesByItself();
 
@@ -323,6 +328,90 @@ void TestCommunicationNotification::fileOfferSaysSo()
     QSignalSpy accepted(m_Popup.data(), &Popup::chatNotificationAccepted);
     QTest::mouseClick(m_Popup.data(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 90));
     QCOMPARE(accepted.size(), 1);
+    delete m_Popup;
+}
+
+void TestCommunicationNotification::avatarShowsWhoOrWhat_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("type");
+    // The stand-in image, empty for the contact's own picture or for no avatar.
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("call from a number") << "number" << int(Popup::CallNotification) << QString() << false;
+    QTest::newRow("chat of a contact") << "contact" << int(Popup::ChatNotification) << QString() << true;
+    QTest::newRow("group call") << "conference" << int(Popup::CallNotification)
+                                << QStringLiteral("qrc:/presence/avatar_group.png") << true;
+    QTest::newRow("group chat") << "room" << int(Popup::ChatNotification)
+                                << QStringLiteral("qrc:/presence/avatar_group.png") << true;
+    QTest::newRow("My Room chat") << "my room" << int(Popup::ChatNotification)
+                                  << QStringLiteral("qrc:/presence/avatar_myroom.png") << true;
+    QTest::newRow("guest") << "guest" << int(Popup::GuestNotification) << QStringLiteral("qrc:/presence/avatar.png")
+                           << true;
+}
+
+// The avatar frame shows the contact's picture, or the theme's image of a group, a room or a guest
+// drawn for the frame (not a list icon stretched), and the log has no image it could not open.
+void TestCommunicationNotification::avatarShowsWhoOrWhat()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, type);
+    QFETCH(QString, image);
+    QFETCH(bool, shown);
+
+    ThemeResources theme;
+    QVERIFY(theme.registered);
+    QmlWarnings warnings;
+    Vorn::Controllers::CommsSessionController controller(nullptr, nullptr);
+    CommunicationSession* session = nullptr;
+    if (kind == QLatin1String("number")) {
+        session = ringIn();
+    } else if (kind == QLatin1String("contact")) {
+        m_Sim.load(SimFixtures::oneAccount(
+            SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net'}]")));
+        m_Sim.signIn(User, QStringLiteral("p"));
+        const int id
+            = m_Sim.service->chat().receiveMessage(User, QStringLiteral("ada@example.net"), QStringLiteral("Hi"));
+        QVERIFY(QTest::qWaitFor([&] {
+            session = m_Sim.session->getCommsSessionController()->findSession(id);
+            return session && session->getChatInterface();
+        }));
+        QVERIFY(session->getContact() && session->getContact()->getPresence());
+    } else if (kind == QLatin1String("conference")) {
+        session = controller.createSession(7, true);
+        session->setCall(new CallBasePtr(CallBasePtr::AudioConference, CallBasePtr::Incoming, nullptr));
+    } else {
+        session = controller.createSession(8, true, [&kind](CommunicationSession* made) {
+            made->setState(CommunicationSession::GroupState | CommunicationSession::ChatState);
+            CommunicationSession::Roles roles;
+            roles.myRoom = kind == QLatin1String("my room");
+            made->setRoles(roles);
+        });
+    }
+    QVERIFY(session);
+    QVERIFY(show(session, type));
+
+    QQuickItem* frame = item(QStringLiteral("avatar"));
+    QVERIFY(frame);
+    QCOMPARE(frame->isVisible(), shown);
+    QQuickItem* picture = item(QStringLiteral("avatarPicture"));
+    QQuickItem* standIn = item(QStringLiteral("avatarImage"));
+    QVERIFY(standIn);
+    if (shown && image.isEmpty()) {
+        QVERIFY(picture && picture->isVisible());
+        QVERIFY(!standIn->isVisible());
+    }
+    if (!image.isEmpty()) {
+        QVERIFY(!picture);
+        QVERIFY(standIn->isVisible());
+        QCOMPARE(standIn->property("source").toUrl(), QUrl(image));
+        // QtQuick's Image.Ready: loaded, and as large as the frame inside its border.
+        QTRY_COMPARE(standIn->property("status").toInt(), 1);
+        QCOMPARE(standIn->implicitWidth(), 78.0);
+        QCOMPARE(standIn->implicitHeight(), 78.0);
+    }
+    QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     delete m_Popup;
 }
 

@@ -35,6 +35,7 @@ CommunicationNotification {
 
     width: call !== null && call.isVideoCall ? 450 : 350
     helper: qmlHelper
+    avatarContact: contact
     avatarUrl: group ? "qrc:/presence/avatar_group.png" : ""
     headerRightMargin: chatButton.visible ? chatButton.width + 5 : 0
     tipText: qsTr("Decline")

@@ -17,6 +17,7 @@ CommunicationNotification {
     readonly property bool myRoom: session !== null && session.isMyRoomSession !== undefined && session.isMyRoomSession
 
     helper: qmlHelper
+    avatarContact: contact
     avatarUrl: group ? (myRoom ? "qrc:/presence/avatar_myroom.png" : "qrc:/presence/avatar_group.png") : ""
     headerText: {
         if (!group)

@@ -9,7 +9,9 @@ Rectangle {
 
     property string headerText: ""
     property string secondText: ""
-    // An avatar image URL; empty shows the contact's picture through avatarSource, or nothing.
+    // The announced contact: with presence, its picture is the avatar. Otherwise the image at
+    // avatarUrl, or no avatar when that is empty.
+    property QtObject avatarContact: null
     property string avatarUrl: ""
     property QtObject helper: null
     property real headerRightMargin: 0
@@ -36,15 +38,31 @@ Rectangle {
         color: "transparent"
         border.width: 1
         border.color: K.Style.colors.mediumDivider
-        visible: frame.avatarUrl !== "" && frame.helper !== null && frame.helper.checkResource(frame.avatarUrl)
+        readonly property bool picture: frame.avatarContact !== null && frame.avatarContact.presence ? true : false
+        visible: picture
+                 || (frame.avatarUrl !== "" && frame.helper !== null && frame.helper.checkResource(frame.avatarUrl))
 
-        Image {
+        Loader {
             anchors.fill: parent
             anchors.margins: 1
-            source: frame.avatarUrl
+            active: avatar.picture
+            sourceComponent: K.Pixmap {
+                objectName: "avatarPicture"
+                crop: true
+                maxSize: Qt.size(78, 78)
+                pixmap: frame.avatarContact.presence.avatar
+                fallbackName: frame.avatarContact.uiName
+            }
+        }
+        Image {
+            objectName: "avatarImage"
+            anchors.fill: parent
+            anchors.margins: 1
+            visible: !avatar.picture
+            source: avatar.picture ? "" : frame.avatarUrl
             fillMode: Image.PreserveAspectCrop
-            sourceSize.width: 80
-            sourceSize.height: 80
+            sourceSize.width: 78
+            sourceSize.height: 78
         }
     }
 

@@ -54,8 +54,12 @@ Item {
         border.width: 1
         border.color: K.Style.colors.mediumDivider
         Image {
+            objectName: "roomIcon"
             anchors.fill: parent
             source: room.isMyRoom ? "qrc:/presence/avatar_myroom.png" : "qrc:/presence/avatar_publicroom.png"
+            // Drawn for the popups' larger frame.
+            sourceSize.width: 17
+            sourceSize.height: 17
         }
     }
 
