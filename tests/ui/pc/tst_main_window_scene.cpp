@@ -10,6 +10,7 @@
 #include "vorn/presence/presence_data.h"
 
 #include <QMenu>
+#include <QRegularExpression>
 
 using ApplicationSteps::app;
 using Vorn::Actions::Action;
@@ -26,6 +27,8 @@ private slots:
     void listsTheServiceContactsAndFollowsPresence();
     void typedTextFiltersAndEnterActsOnTheMatchOrTheTypedAddress_data();
     void typedTextFiltersAndEnterActsOnTheMatchOrTheTypedAddress();
+    void typedTextIsMarkedWhereItShows_data();
+    void typedTextIsMarkedWhereItShows();
     void selectionDrivesTheButtonsAndTheDefaultAction();
 };
 
@@ -110,6 +113,51 @@ void TestMainWindowScene::typedTextFiltersAndEnterActsOnTheMatchOrTheTypedAddres
     m_Scene->key(Qt::Key_Escape);
     QVERIFY(!m_Window->searching());
     QTRY_COMPARE(shownNames().size(), 4);
+}
+
+void TestMainWindowScene::typedTextIsMarkedWhereItShows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("contact");
+    // The row's name as shown, each mark as a bare span; plain text when nothing is marked.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("selected");
+
+    QTest::newRow("in the name") << "zand" << 2 << "Bert <span>Zand</span>er" << false;
+    QTest::newRow("in the name, as the name writes it") << "ADA" << 1 << "<span>Ada</span> Lovelace" << false;
+    QTest::newRow("in the number") << "+49 (30)" << 1 << "Ada Lovelace (<span>+49 (30)</span> 5550-101)" << false;
+    QTest::newRow("in the address") << "bert@" << 2 << "Bert Zander (<span>bert@</span>example.org)" << false;
+    QTest::newRow("selected") << "zand" << 2 << "Bert Zander" << true;
+}
+
+// What the user typed is marked in the row that it found, whether in the contact's name or in what
+// follows it, so that the user sees why the row matched; a selected row shows no mark.
+void TestMainWindowScene::typedTextIsMarkedWhereItShows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, contact);
+    QFETCH(QString, shown);
+    QFETCH(bool, selected);
+
+    m_Scene->focus(QStringLiteral("searchInput"));
+    m_Scene->type(text);
+    QTRY_VERIFY(row(contact) && row(contact)->isVisible());
+    if (selected) {
+        m_Scene->click(QStringLiteral("contact_%1").arg(contact));
+        QTRY_VERIFY(row(contact)->property("isSelected").toBool());
+    }
+    QQuickItem* name = SceneItems::named(row(contact), QStringLiteral("contactName"));
+    QVERIFY(name);
+    const bool marked = shown.contains(QLatin1String("<span>"));
+    QTRY_COMPARE(name->property("textFormat").toInt(), int(marked ? Qt::RichText : Qt::PlainText));
+    QString written = name->property("text").toString();
+    // Each mark carries the style of a hit.
+    QCOMPARE(written.count(QStringLiteral("<span style=\"color:")), shown.count(QStringLiteral("<span>")));
+    written.replace(QRegularExpression(QStringLiteral("<span style=\"[^\"]*\">")), QStringLiteral("<span>"));
+    QCOMPARE(written, shown);
+    m_Scene->focus(QStringLiteral("searchInput"));
+    m_Scene->key(Qt::Key_Escape);
+    QVERIFY(!m_Window->searching());
 }
 
 void TestMainWindowScene::selectionDrivesTheButtonsAndTheDefaultAction()

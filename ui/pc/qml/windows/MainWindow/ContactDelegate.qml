@@ -18,6 +18,11 @@ Item {
     readonly property string uiName: contact && contact.uiName.length > 0 ? contact.uiName : qsTr("Unknown")
     readonly property string hit: model.searchHitString ? model.searchHitString : ""
     readonly property bool showHit: mainWindow.searching && hit.length > 0 && hit !== uiName
+    // The name, and what else the search found in the contact.
+    readonly property string shownName: showHit ? uiName + " (" + hit + ")" : uiName
+    // The typed text is marked wherever it shows, in the name too; not on a selected row.
+    readonly property bool marked: mainWindow.searching && !isSelected && !justAdded
+                                   && shownName.toLowerCase().indexOf(mainWindow.searchText.toLowerCase()) >= 0
     property bool justAdded: false
     property ListView listView: null
     // The main window: its presence setting, the search, the default action and the hover card.
@@ -218,18 +223,16 @@ Item {
                                                                          : K.Style.colors.blackText
         // Names are other people's data: plain text, or escaped HTML around the search hit. The
         // mark needs a background colour, which only rich text draws; rich text does not elide.
-        textFormat: contactDelegate.showHit && !contactDelegate.isSelected ? Text.RichText : Text.PlainText
+        textFormat: contactDelegate.marked ? Text.RichText : Text.PlainText
         clip: textFormat === Text.RichText
         text: {
             if (contactDelegate.justAdded)
                 return qsTr("Contact Added")
-            if (!contactDelegate.showHit)
-                return contactDelegate.uiName
-            var hitText = contactDelegate.uiName + " (" + contactDelegate.hit + ")"
-            if (contactDelegate.isSelected)
-                return hitText
+            if (!contactDelegate.marked)
+                return contactDelegate.shownName
             var style = "color:" + K.Style.colors.whiteText + ";background-color:" + K.Style.colors.activeBackground
-            return contactDelegate.helper.modifyStyle(hitText, contactDelegate.mainWindow.searchText, style)
+            return contactDelegate.helper.modifyStyle(contactDelegate.shownName, contactDelegate.mainWindow.searchText,
+                                                      style)
         }
     }
 
