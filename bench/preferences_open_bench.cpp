@@ -47,7 +47,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && onPainted && qobject_cast<Preferences::PreferencesWindow*>(watched)) {
+        if (event->type() == QEvent::Paint && onPainted && qobject_cast<Dialogs::PreferencesWindow*>(watched)) {
             auto painted = std::move(onPainted);
             onPainted = nullptr;
             painted();
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(
                 &app,
                 [&] {
-                    if (Preferences::PreferencesWindow* window = app.preferencesWindow())
+                    if (Dialogs::PreferencesWindow* window = app.preferencesWindow())
                         window->close();
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     QTimer::singleShot(0, &app, openOnce);

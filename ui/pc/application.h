@@ -74,7 +74,7 @@ public:
     QML::LoginWindow* loginWindow() const { return m_SignIn.loginWindow(); }
     // The tool windows, each while it is open (the session debug window while it exists), else null.
     QML::About* aboutWindow() const { return m_ApplicationWindows.about(); }
-    Preferences::PreferencesWindow* preferencesWindow() const { return m_ApplicationWindows.preferences(); }
+    Dialogs::PreferencesWindow* preferencesWindow() const { return m_ApplicationWindows.preferences(); }
     QML::SessionDebugWindow* sessionDebugWindow() const { return m_ApplicationWindows.sessionDebugWindow(); }
     // The add-ins interface, for the whole run, and its notification of add-ins waiting for the
     // user's decision (hidden while none waits).

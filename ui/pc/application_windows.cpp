@@ -29,8 +29,8 @@ void ApplicationWindows::showPreferences(int tab, Preferences::Watcher* watcher,
     if (!m_PreferencesWindow) {
         QAbstractItemModel* connectors
             = addins ? addins->getModel(Vorn::ApiProvider::Controller::AllConnectors) : nullptr;
-        m_PreferencesWindow.reset(Preferences::PreferencesWindow::create(
-            watcher, session, translators, tab, connectors, alwaysOnTop, nullptr));
+        m_PreferencesWindow.reset(
+            Dialogs::PreferencesWindow::create(watcher, session, translators, tab, connectors, alwaysOnTop, nullptr));
         // Signing in ends what the window was opened for: it closes as if cancelled. The login
         // window only ever emits the form with the service address.
         if (login) {
@@ -79,7 +79,7 @@ QML::About* ApplicationWindows::about() const
     return m_AboutWindow.get();
 }
 
-Preferences::PreferencesWindow* ApplicationWindows::preferences() const
+Dialogs::PreferencesWindow* ApplicationWindows::preferences() const
 {
     return m_PreferencesWindow.get();
 }

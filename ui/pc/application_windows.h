@@ -8,8 +8,10 @@
 
 class QAbstractItemModel;
 
-namespace Preferences {
+namespace Dialogs {
 class PreferencesWindow;
+} // namespace Dialogs
+namespace Preferences {
 class Watcher;
 } // namespace Preferences
 namespace QML {
@@ -51,14 +53,14 @@ public:
 
     // Each while it is open, else null.
     QML::About* about() const;
-    Preferences::PreferencesWindow* preferences() const;
+    Dialogs::PreferencesWindow* preferences() const;
     QML::ConnectorNotification* connectorNotification() const;
     QML::SessionDebugWindow* sessionDebugWindow() const;
 
 private:
     Utils::OwnedWindow<QML::About> m_AboutWindow;
     // Also its connector list lives on the QML engine.
-    Utils::OwnedWindow<Preferences::PreferencesWindow> m_PreferencesWindow;
+    Utils::OwnedWindow<Dialogs::PreferencesWindow> m_PreferencesWindow;
     Utils::OwnedWindow<QML::ConnectorNotification> m_ConnectorNotification;
     // Outlives sessions (it empties when its session's model goes).
     Utils::OwnedWindow<QML::SessionDebugWindow> m_SessionDebugWindow;

@@ -11,6 +11,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+namespace Dialogs {
+
 namespace {
 
 const char* const FormContext = "passwordChange";
@@ -245,3 +247,5 @@ void PasswordChangeNotification::passwordChangeResult(bool succeeded, Vorn::Ivq:
     m_TextLabel->setText(tr("Cannot change password:") + QLatin1Char('\n') + error.getText() + QLatin1Char('\n')
         + tr("Error Code:") + QString::number(error.getCode()));
 }
+
+} // namespace Dialogs

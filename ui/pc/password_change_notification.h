@@ -9,6 +9,8 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
+namespace Dialogs {
+
 // Tells the user that the service-interface password expires soon or has expired, takes the old
 // password and the new one twice, and reports the server's answer. It only asks: the change goes
 // out through sendCredentials(), the answer comes back through passwordChangeResult(), and on
@@ -67,3 +69,5 @@ private:
     QLineEdit* m_NewPassEdit2 = nullptr;
     QDialogButtonBox* m_Buttons = nullptr;
 };
+
+} // namespace Dialogs

@@ -33,7 +33,7 @@ QString PasswordExpiryPrompt::message(int days)
     return tr("Ivq account password expires in %1 days. Please consider changing it.").arg(days);
 }
 
-PasswordChangeNotification* PasswordExpiryPrompt::open(
+Dialogs::PasswordChangeNotification* PasswordExpiryPrompt::open(
     int days, Vorn::Sessions::SessionManagerBase* session, Vorn::Client* client)
 {
     const QString text = message(days);
@@ -45,20 +45,20 @@ PasswordChangeNotification* PasswordExpiryPrompt::open(
         return nullptr;
     }
     auto* notification
-        = new PasswordChangeNotification(client->getUserCredentials(), Vorn::Utils::Credentials::IVQ, false);
+        = new Dialogs::PasswordChangeNotification(client->getUserCredentials(), Vorn::Utils::Credentials::IVQ, false);
     Vorn::Utils::Credentials::CredentialsManager* manager = session->getCredentialsManager();
     // The new password becomes the signed-in user's and is kept as the user chose at sign-in.
-    ZU_CONNECT(notification, &PasswordChangeNotification::saveCredentials, manager,
+    ZU_CONNECT(notification, &Dialogs::PasswordChangeNotification::saveCredentials, manager,
         [manager](const Vorn::Utils::Credentials::UserCredentials& credentials) {
             manager->addCredentials(credentials);
             manager->setCurrentCredentials(credentials);
             manager->save();
         });
     if (Vorn::Ivq::IvqCredentialsControl* control = session->getIvqCredentialsControl()) {
-        ZU_CONNECT(notification, &PasswordChangeNotification::sendCredentials, control,
+        ZU_CONNECT(notification, &Dialogs::PasswordChangeNotification::sendCredentials, control,
             &Vorn::Ivq::IvqCredentialsControl::changePassword);
         ZU_CONNECT(control, &Vorn::Ivq::IvqCredentialsControl::passwordChangeResult, notification,
-            &PasswordChangeNotification::passwordChangeResult);
+            &Dialogs::PasswordChangeNotification::passwordChangeResult);
     }
     if (days < 0)
         notification->showInput(text);

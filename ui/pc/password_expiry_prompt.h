@@ -2,7 +2,9 @@
 
 #include <QString>
 
+namespace Dialogs {
 class PasswordChangeNotification;
+}
 namespace Vorn {
 class Client;
 namespace Sessions {
@@ -20,6 +22,6 @@ public:
     static QString message(int days);
     // The notification for days left, shown; null when none is due (more than 3 days, no session
     // or no profile path configured). It deletes itself when closed.
-    static PasswordChangeNotification* open(
+    static Dialogs::PasswordChangeNotification* open(
         int days, Vorn::Sessions::SessionManagerBase* session, Vorn::Client* client);
 };

@@ -118,7 +118,7 @@ void TestArrivingWindowsScene::arrivingWindowsLeaveTheKeyboard()
         arrived = call.data();
     } else if (arrival == QLatin1String("password")) {
         QVERIFY(m_Service.credentials().setDaysLeft(user(), 2));
-        QTRY_VERIFY_WITH_TIMEOUT((arrived = shownPopup<PasswordChangeNotification>()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((arrived = shownPopup<Dialogs::PasswordChangeNotification>()), 10000);
     } else if (arrival == QLatin1String("room")) {
         QVERIFY(m_Service.chat().inviteToRoom(user(), QStringLiteral("plans@rooms.example.org"),
                     QStringLiteral("Plans"), QStringLiteral("ada@example.org"))

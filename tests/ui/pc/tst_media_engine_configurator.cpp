@@ -482,8 +482,8 @@ void TestMediaEngineConfigurator::ringPreviewThenOkReturnsToTheStoredDevices()
     signInWithDevices();
     createConfigurator();
     QCOMPARE(sounds.handler.outputDevice(), QByteArray("bell"));
-    Preferences::PreferencesWidget window(m_Sim.session.get(), {}, 1, nullptr);
-    connect(&window, &Preferences::PreferencesWidget::saveSettings, m_Watcher.get(), &Preferences::Watcher::changed);
+    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 1, nullptr);
+    connect(&window, &Widgets::PreferencesWidget::saveSettings, m_Watcher.get(), &Preferences::Watcher::changed);
     const Ui_preferencesForm& form = *window.form();
     QCOMPARE(form.ringDeviceSelect->currentData().toByteArray(), QByteArray("bell"));
     form.ringDeviceSelect->setCurrentIndex(1);

@@ -47,23 +47,23 @@ QByteArray fixture(int daysLeft)
         .toUtf8();
 }
 
-QList<PasswordChangeNotification*> notifications()
+QList<Dialogs::PasswordChangeNotification*> notifications()
 {
-    QList<PasswordChangeNotification*> found;
+    QList<Dialogs::PasswordChangeNotification*> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* notification = qobject_cast<PasswordChangeNotification*>(widget);
+        if (auto* notification = qobject_cast<Dialogs::PasswordChangeNotification*>(widget);
             notification && notification->isVisible())
             found.append(notification);
     }
     return found;
 }
 
-QString noticeText(PasswordChangeNotification* notification)
+QString noticeText(Dialogs::PasswordChangeNotification* notification)
 {
     return notification->findChild<QLabel*>(QStringLiteral("textLabel"))->text();
 }
 
-void typeNewPassword(PasswordChangeNotification* notification, const QString& newPassword)
+void typeNewPassword(Dialogs::PasswordChangeNotification* notification, const QString& newPassword)
 {
     notification->findChild<QLineEdit*>(QStringLiteral("oldPassEdit"))->setText(Password);
     notification->findChild<QLineEdit*>(QStringLiteral("newPassEdit"))->setText(newPassword);
@@ -115,7 +115,7 @@ void TestPasswordExpiry::initTestCase()
 
 void TestPasswordExpiry::cleanup()
 {
-    for (PasswordChangeNotification* notification : notifications())
+    for (Dialogs::PasswordChangeNotification* notification : notifications())
         notification->close();
     ApplicationSteps::signOut();
     m_Config.reset();
@@ -172,10 +172,10 @@ void TestPasswordExpiry::noticePerDaysLeft()
         return;
     }
     QTRY_COMPARE(notifications().size(), 1);
-    PasswordChangeNotification* notification = notifications().first();
+    Dialogs::PasswordChangeNotification* notification = notifications().first();
     QCOMPARE(noticeText(notification), text);
-    QCOMPARE(
-        notification->state(), int(input ? PasswordChangeNotification::Input : PasswordChangeNotification::Notice));
+    QCOMPARE(notification->state(),
+        int(input ? Dialogs::PasswordChangeNotification::Input : Dialogs::PasswordChangeNotification::Notice));
 }
 
 void TestPasswordExpiry::noProfilePathShowsNothing()
@@ -202,10 +202,10 @@ void TestPasswordExpiry::changeReachesTheServiceAndTheCredentials()
 {
     signInWith(-3);
     QTRY_COMPARE(notifications().size(), 1);
-    PasswordChangeNotification* notification = notifications().first();
+    Dialogs::PasswordChangeNotification* notification = notifications().first();
     typeNewPassword(notification, QStringLiteral("n3w-pw"));
     QTRY_COMPARE(m_Service.requests(Vorn::Backend::Request::ChangePassword).size(), 1);
-    QTRY_COMPARE(notification->state(), int(PasswordChangeNotification::Result));
+    QTRY_COMPARE(notification->state(), int(Dialogs::PasswordChangeNotification::Result));
     QCOMPARE(noticeText(notification), QStringLiteral("The password has been changed successfully"));
     QVERIFY(m_Service.sessions().isPassword(User, QStringLiteral("n3w-pw")));
     QVERIFY(!SimFixtures::logMentions(m_Service, QStringLiteral("n3w-pw")));
@@ -219,9 +219,9 @@ void TestPasswordExpiry::changeKeepsTheSignInRecord()
 {
     signInWith(-3, QStringLiteral("/ivq/profile"), Address);
     QTRY_COMPARE(notifications().size(), 1);
-    PasswordChangeNotification* notification = notifications().first();
+    Dialogs::PasswordChangeNotification* notification = notifications().first();
     typeNewPassword(notification, QStringLiteral("n3w-pw"));
-    QTRY_COMPARE(notification->state(), int(PasswordChangeNotification::Result));
+    QTRY_COMPARE(notification->state(), int(Dialogs::PasswordChangeNotification::Result));
     QCOMPARE(noticeText(notification), QStringLiteral("The password has been changed successfully"));
 
     Vorn::Utils::Credentials::UserCredentials record;
@@ -241,12 +241,12 @@ void TestPasswordExpiry::refusedChangeKeepsTheCredentials()
 {
     signInWith(-3);
     QTRY_COMPARE(notifications().size(), 1);
-    PasswordChangeNotification* notification = notifications().first();
+    Dialogs::PasswordChangeNotification* notification = notifications().first();
     m_Service.failNext(Vorn::Backend::Request::ChangePassword,
         Vorn::Backend::RequestError(Vorn::Backend::RequestError::Refused, QStringLiteral("Password too weak")));
     notification->findChild<QLineEdit*>(QStringLiteral("oldPassEdit"))->setText(Password);
     notification->okClicked();
-    QTRY_COMPARE(notification->state(), int(PasswordChangeNotification::Result));
+    QTRY_COMPARE(notification->state(), int(Dialogs::PasswordChangeNotification::Result));
     QCOMPARE(noticeText(notification),
         QStringLiteral("Cannot change password:\nPassword too weak\nError Code:%1")
             .arg(int(Vorn::Backend::RequestError::Refused)));
@@ -260,7 +260,7 @@ void TestPasswordExpiry::sessionEndClosesTheNotice()
 {
     signInWith(0);
     QTRY_COMPARE(notifications().size(), 1);
-    QPointer<PasswordChangeNotification> notification = notifications().first();
+    QPointer<Dialogs::PasswordChangeNotification> notification = notifications().first();
     ApplicationSteps::signOut();
     QTRY_VERIFY(!notification || !notification->isVisible());
     // An answer after the session has gone reaches nothing.

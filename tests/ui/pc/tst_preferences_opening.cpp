@@ -41,8 +41,8 @@ QAction* preferencesAction()
 // The page the open window shows, by object name.
 QString shownPage()
 {
-    Preferences::PreferencesWindow* window = app()->preferencesWindow();
-    auto* container = window ? window->findChild<Preferences::PreferencesWidget*>() : nullptr;
+    Dialogs::PreferencesWindow* window = app()->preferencesWindow();
+    auto* container = window ? window->findChild<Widgets::PreferencesWidget*>() : nullptr;
     return container ? container->form()->preferencesTabs->currentWidget()->objectName() : QString();
 }
 
@@ -50,7 +50,7 @@ int openPreferencesWindows()
 {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        count += qobject_cast<Preferences::PreferencesWindow*>(widget) && widget->isVisible() ? 1 : 0;
+        count += qobject_cast<Dialogs::PreferencesWindow*>(widget) && widget->isVisible() ? 1 : 0;
     return count;
 }
 
@@ -93,7 +93,7 @@ void TestPreferencesOpening::cleanup()
 
 void TestPreferencesOpening::closeWindow()
 {
-    QPointer<Preferences::PreferencesWindow> window = app()->preferencesWindow();
+    QPointer<Dialogs::PreferencesWindow> window = app()->preferencesWindow();
     if (window)
         window->close();
     QTRY_VERIFY(!window);
@@ -119,7 +119,7 @@ void TestPreferencesOpening::loginLinkOpensSignedOut()
     QCOMPARE(shownPage(), QStringLiteral("proxyTab"));
 
     // Once more from the menu: the same window, raised.
-    Preferences::PreferencesWindow* first = app()->preferencesWindow();
+    Dialogs::PreferencesWindow* first = app()->preferencesWindow();
     preferencesAction()->trigger();
     QCOMPARE(app()->preferencesWindow(), first);
     QCOMPARE(openPreferencesWindows(), 1);
@@ -129,7 +129,7 @@ void TestPreferencesOpening::signingInClosesItUnsaved()
 {
     QVERIFY(!app()->session());
     app()->openPreferences(0);
-    QPointer<Preferences::PreferencesWindow> window = app()->preferencesWindow();
+    QPointer<Dialogs::PreferencesWindow> window = app()->preferencesWindow();
     QVERIFY(window);
     QSignalSpy cancelled(window.data(), &Dialogs::SettingsEditor::cancelSettings);
     QSignalSpy saved(window.data(), &Dialogs::SettingsEditor::saveSettings);
@@ -178,7 +178,7 @@ void TestPreferencesOpening::configureMyRoomOpensCredentials()
     signInWithEveryPage();
     // The entry of the main window's My Room menu and of the participant menu.
     std::unique_ptr<QAction> entry(app()->getMenuActionProvider()->createPreferencesEntry(
-        QStringLiteral("Configure My Room"), Preferences::PreferencesWidget::CredentialsTab, nullptr));
+        QStringLiteral("Configure My Room"), Widgets::PreferencesWidget::CredentialsTab, nullptr));
     QVERIFY(entry->isEnabled());
     entry->trigger();
     QCOMPARE(shownPage(), QStringLiteral("credentialsTab"));
@@ -193,7 +193,7 @@ void TestPreferencesOpening::openWindowKeepsItsPage()
 {
     signInWithEveryPage();
     app()->openPreferences(4);
-    Preferences::PreferencesWindow* window = app()->preferencesWindow();
+    Dialogs::PreferencesWindow* window = app()->preferencesWindow();
     app()->openPreferences(1);
     QCOMPARE(app()->preferencesWindow(), window);
     QCOMPARE(shownPage(), QStringLiteral("proxyTab"));
@@ -205,7 +205,7 @@ void TestPreferencesOpening::signingOutTakesItAway()
 {
     signInWithEveryPage();
     app()->openPreferences(2);
-    QPointer<Preferences::PreferencesWindow> window = app()->preferencesWindow();
+    QPointer<Dialogs::PreferencesWindow> window = app()->preferencesWindow();
     QVERIFY(window);
     QSignalSpy saved(window.data(), &Dialogs::SettingsEditor::saveSettings);
     ApplicationSteps::signOut();

@@ -325,7 +325,7 @@ void TestSessionSetup::communicationOpensAPreferencesPage()
     QCOMPARE(triggered.count(), 1);
     // The page is taken once: the next opening from the menu starts afresh.
     QVERIFY(!preferences->property("tab").isValid());
-    QPointer<Preferences::PreferencesWindow> window = app()->preferencesWindow();
+    QPointer<Dialogs::PreferencesWindow> window = app()->preferencesWindow();
     QVERIFY(window);
     auto* pages = window->findChild<QTabWidget*>(QStringLiteral("preferencesTabs"));
     QVERIFY(pages);

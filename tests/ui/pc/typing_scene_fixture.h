@@ -82,7 +82,7 @@ protected:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<QML::CommunicationNotification*>(widget)
                 || qobject_cast<Widgets::Notifications::Notification*>(widget)
-                || qobject_cast<PasswordChangeNotification*>(widget))
+                || qobject_cast<Dialogs::PasswordChangeNotification*>(widget))
                 widget->close();
     }
 

@@ -29,7 +29,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
-namespace Preferences {
+namespace Widgets {
 
 namespace {
 
@@ -255,4 +255,4 @@ void PreferencesWidget::readProxySettings()
         field->setEnabled(ownProxy);
 }
 
-} // namespace Preferences
+} // namespace Widgets

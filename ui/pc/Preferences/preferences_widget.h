@@ -18,7 +18,7 @@ class SessionManagerBase;
 } // namespace Sessions
 } // namespace Vorn
 
-namespace Preferences {
+namespace Widgets {
 
 // The preferences window's pages: owns the form "preferencesForm", decides which tabs and groups
 // a session is offered and creates one handler per group of options. The handlers are its
@@ -99,4 +99,4 @@ private:
     bool m_Fitted = false;
 };
 
-} // namespace Preferences
+} // namespace Widgets

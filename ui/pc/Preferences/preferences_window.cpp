@@ -6,7 +6,7 @@
 
 #include <QEvent>
 
-namespace Preferences {
+namespace Dialogs {
 
 namespace {
 
@@ -19,7 +19,7 @@ PreferencesWindow* PreferencesWindow::create(Preferences::Watcher* watcher, Vorn
     QWidget* parent)
 {
     auto* window = new PreferencesWindow(alwaysOnTop, parent);
-    auto* container = new Preferences::PreferencesWidget(session, translators, tab, addinsModel, window);
+    auto* container = new Widgets::PreferencesWidget(session, translators, tab, addinsModel, window);
     window->setMinimumSize(container->size());
     window->setContent(container, 0);
     // After the content's own connection: every page has saved when the watcher hears of it.
@@ -56,4 +56,4 @@ void PreferencesWindow::changeEvent(QEvent* event)
     Dialogs::SettingsEditor::changeEvent(event);
 }
 
-} // namespace Preferences
+} // namespace Dialogs

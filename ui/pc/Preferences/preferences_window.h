@@ -17,7 +17,7 @@ class SessionManagerBase;
 }
 } // namespace Vorn
 
-namespace Preferences {
+namespace Dialogs {
 
 // The Preferences window: the page container with OK and Cancel. It deletes itself when closed;
 // OK saves every page and then tells the watcher.
@@ -47,4 +47,4 @@ private:
     PreferencesWindow(bool alwaysOnTop, QWidget* parent);
 };
 
-} // namespace Preferences
+} // namespace Dialogs

@@ -94,9 +94,9 @@ private slots:
     void cancelCloses();
 
 private:
-    PasswordChangeNotification* inputForm();
+    Dialogs::PasswordChangeNotification* inputForm();
 
-    QPointer<PasswordChangeNotification> m_Window;
+    QPointer<Dialogs::PasswordChangeNotification> m_Window;
 };
 
 void TestPasswordChangeNotification::cleanup()
@@ -104,26 +104,26 @@ void TestPasswordChangeNotification::cleanup()
     delete m_Window.data();
 }
 
-PasswordChangeNotification* TestPasswordChangeNotification::inputForm()
+Dialogs::PasswordChangeNotification* TestPasswordChangeNotification::inputForm()
 {
-    m_Window = new PasswordChangeNotification(credentials(), Vorn::Utils::Credentials::IVQ, false);
+    m_Window = new Dialogs::PasswordChangeNotification(credentials(), Vorn::Utils::Credentials::IVQ, false);
     m_Window->showInput(QStringLiteral("Expired."));
     return m_Window;
 }
 
 void TestPasswordChangeNotification::noticeNeedsOneOkToReachTheInput()
 {
-    m_Window = new PasswordChangeNotification(credentials(), Vorn::Utils::Credentials::IVQ, false);
+    m_Window = new Dialogs::PasswordChangeNotification(credentials(), Vorn::Utils::Credentials::IVQ, false);
     m_Window->showNotice(QStringLiteral("Expires today."));
     QVERIFY(m_Window->isVisible());
-    QCOMPARE(m_Window->state(), int(PasswordChangeNotification::Notice));
+    QCOMPARE(m_Window->state(), int(Dialogs::PasswordChangeNotification::Notice));
     QCOMPARE(text(m_Window), QStringLiteral("Expires today."));
     QCOMPARE(button(m_Window, QDialogButtonBox::Ok)->text(), QStringLiteral("Change Password"));
     QVERIFY(!child<QWidget>(m_Window, "inputWidget")->isVisible());
     QCOMPARE(m_Window->size(), formSize(m_Window, 200));
 
     button(m_Window, QDialogButtonBox::Ok)->click();
-    QCOMPARE(m_Window->state(), int(PasswordChangeNotification::Input));
+    QCOMPARE(m_Window->state(), int(Dialogs::PasswordChangeNotification::Input));
     QCOMPARE(text(m_Window), QStringLiteral("Please input your new password"));
     QCOMPARE(button(m_Window, QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
     QVERIFY(child<QWidget>(m_Window, "inputWidget")->isVisible());
@@ -132,9 +132,9 @@ void TestPasswordChangeNotification::noticeNeedsOneOkToReachTheInput()
 
 void TestPasswordChangeNotification::inputOpensDirectly()
 {
-    PasswordChangeNotification* window = inputForm();
+    Dialogs::PasswordChangeNotification* window = inputForm();
     QVERIFY(window->isVisible());
-    QCOMPARE(window->state(), int(PasswordChangeNotification::Input));
+    QCOMPARE(window->state(), int(Dialogs::PasswordChangeNotification::Input));
     QCOMPARE(text(window), QStringLiteral("Expired."));
     QVERIFY(child<QWidget>(window, "inputWidget")->isVisible());
     QCOMPARE(window->size(), formSize(window, 230));
@@ -144,7 +144,7 @@ void TestPasswordChangeNotification::inputOpensDirectly()
 
 void TestPasswordChangeNotification::windowIsFixedAndLeavesTheKeyboard()
 {
-    PasswordChangeNotification* window = inputForm();
+    Dialogs::PasswordChangeNotification* window = inputForm();
     QCOMPARE(window->windowTitle(), QStringLiteral("Password change notification"));
     // It comes by itself: neither modal nor activated, the keys stay in the window the user types in.
     QCOMPARE(window->windowModality(), Qt::NonModal);
@@ -163,7 +163,7 @@ void TestPasswordChangeNotification::windowIsFixedAndLeavesTheKeyboard()
 
 void TestPasswordChangeNotification::fieldsHidePasswords()
 {
-    PasswordChangeNotification* window = inputForm();
+    Dialogs::PasswordChangeNotification* window = inputForm();
     for (const char* name : {"oldPassEdit", "newPassEdit", "newPassEdit2"})
         QCOMPARE(child<QLineEdit>(window, name)->echoMode(), QLineEdit::Password);
 }
@@ -196,8 +196,8 @@ void TestPasswordChangeNotification::typedPasswordsAreChecked()
     QFETCH(QString, newPassword);
     QFETCH(QString, retyped);
     QFETCH(QString, wrongField);
-    PasswordChangeNotification* window = inputForm();
-    QSignalSpy sent(window, &PasswordChangeNotification::sendCredentials);
+    Dialogs::PasswordChangeNotification* window = inputForm();
+    QSignalSpy sent(window, &Dialogs::PasswordChangeNotification::sendCredentials);
     type(window, "oldPassEdit", oldPassword);
     type(window, "newPassEdit", newPassword);
     type(window, "newPassEdit2", retyped);
@@ -206,11 +206,11 @@ void TestPasswordChangeNotification::typedPasswordsAreChecked()
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.at(0).at(0).toString(), oldPassword);
         QCOMPARE(sent.at(0).at(1).toString(), retyped);
-        QCOMPARE(window->state(), int(PasswordChangeNotification::Sending));
+        QCOMPARE(window->state(), int(Dialogs::PasswordChangeNotification::Sending));
         return;
     }
     QCOMPARE(sent.size(), 0);
-    QCOMPARE(window->state(), int(PasswordChangeNotification::Input));
+    QCOMPARE(window->state(), int(Dialogs::PasswordChangeNotification::Input));
     const bool oldWrong = wrongField == QLatin1String("oldPassEdit");
     QCOMPARE(child<QLabel>(window, "warningLabel1")->isVisible(), oldWrong);
     QCOMPARE(child<QLabel>(window, "warningLabel2")->isVisible(), !oldWrong);
@@ -220,8 +220,8 @@ void TestPasswordChangeNotification::typedPasswordsAreChecked()
 
 void TestPasswordChangeNotification::redBorderMovesAsTheUserCorrects()
 {
-    PasswordChangeNotification* window = inputForm();
-    QSignalSpy sent(window, &PasswordChangeNotification::sendCredentials);
+    Dialogs::PasswordChangeNotification* window = inputForm();
+    QSignalSpy sent(window, &Dialogs::PasswordChangeNotification::sendCredentials);
     type(window, "oldPassEdit", QStringLiteral("wrong"));
     type(window, "newPassEdit", QStringLiteral("a"));
     type(window, "newPassEdit2", QStringLiteral("b"));
@@ -241,9 +241,9 @@ void TestPasswordChangeNotification::redBorderMovesAsTheUserCorrects()
 
 void TestPasswordChangeNotification::returnMovesThroughTheFieldsAndActsAsOk()
 {
-    PasswordChangeNotification* window = inputForm();
+    Dialogs::PasswordChangeNotification* window = inputForm();
     QApplication::setActiveWindow(window);
-    QSignalSpy sent(window, &PasswordChangeNotification::sendCredentials);
+    QSignalSpy sent(window, &Dialogs::PasswordChangeNotification::sendCredentials);
     auto* oldEdit = child<QLineEdit>(window, "oldPassEdit");
     auto* newEdit = child<QLineEdit>(window, "newPassEdit");
     auto* retypeEdit = child<QLineEdit>(window, "newPassEdit2");
@@ -263,10 +263,10 @@ void TestPasswordChangeNotification::returnMovesThroughTheFieldsAndActsAsOk()
 
 void TestPasswordChangeNotification::sendingDisablesBothButtonsAndHidesTheFields()
 {
-    PasswordChangeNotification* window = inputForm();
+    Dialogs::PasswordChangeNotification* window = inputForm();
     type(window, "oldPassEdit", QStringLiteral("Old-Pass"));
     button(window, QDialogButtonBox::Ok)->click();
-    QCOMPARE(window->state(), int(PasswordChangeNotification::Sending));
+    QCOMPARE(window->state(), int(Dialogs::PasswordChangeNotification::Sending));
     QVERIFY(!button(window, QDialogButtonBox::Ok)->isEnabled());
     QVERIFY(!button(window, QDialogButtonBox::Cancel)->isEnabled());
     QCOMPARE(button(window, QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
@@ -277,8 +277,8 @@ void TestPasswordChangeNotification::sendingDisablesBothButtonsAndHidesTheFields
 
 void TestPasswordChangeNotification::successStoresOnlyTheNewPasswordOfTheType()
 {
-    PasswordChangeNotification* window = inputForm();
-    QSignalSpy saved(window, &PasswordChangeNotification::saveCredentials);
+    Dialogs::PasswordChangeNotification* window = inputForm();
+    QSignalSpy saved(window, &Dialogs::PasswordChangeNotification::saveCredentials);
     type(window, "oldPassEdit", QStringLiteral("Old-Pass"));
     type(window, "newPassEdit", QStringLiteral("n3w"));
     type(window, "newPassEdit2", QStringLiteral("n3w"));
@@ -294,7 +294,7 @@ void TestPasswordChangeNotification::successStoresOnlyTheNewPasswordOfTheType()
     QCOMPARE(ivq.getDmUrl(), QStringLiteral("https://dm.example.org"));
     QVERIFY(ivq.isDefaultDomain());
     QCOMPARE(stored.getCredentials(Vorn::Utils::Credentials::SIP).getPassword(), QStringLiteral("sip-pass"));
-    QCOMPARE(window->state(), int(PasswordChangeNotification::Result));
+    QCOMPARE(window->state(), int(Dialogs::PasswordChangeNotification::Result));
     QCOMPARE(text(window), QStringLiteral("The password has been changed successfully"));
     QCOMPARE(button(window, QDialogButtonBox::Ok)->text(), QStringLiteral("Close"));
     QVERIFY(button(window, QDialogButtonBox::Ok)->isEnabled());
@@ -303,13 +303,13 @@ void TestPasswordChangeNotification::successStoresOnlyTheNewPasswordOfTheType()
 
 void TestPasswordChangeNotification::failureShowsTextAndCode()
 {
-    PasswordChangeNotification* window = inputForm();
-    QSignalSpy saved(window, &PasswordChangeNotification::saveCredentials);
+    Dialogs::PasswordChangeNotification* window = inputForm();
+    QSignalSpy saved(window, &Dialogs::PasswordChangeNotification::saveCredentials);
     type(window, "oldPassEdit", QStringLiteral("Old-Pass"));
     button(window, QDialogButtonBox::Ok)->click();
     window->passwordChangeResult(false, Vorn::Ivq::IvqErrorInfo(42, QStringLiteral("Too short")));
     QCOMPARE(saved.size(), 0);
-    QCOMPARE(window->state(), int(PasswordChangeNotification::Result));
+    QCOMPARE(window->state(), int(Dialogs::PasswordChangeNotification::Result));
     const QStringList lines = text(window).split(QLatin1Char('\n'));
     QCOMPARE(lines,
         (QStringList {
@@ -319,7 +319,7 @@ void TestPasswordChangeNotification::failureShowsTextAndCode()
 
 void TestPasswordChangeNotification::serverTextIsPlain()
 {
-    PasswordChangeNotification* window = inputForm();
+    Dialogs::PasswordChangeNotification* window = inputForm();
     window->passwordChangeResult(false, Vorn::Ivq::IvqErrorInfo(1, QStringLiteral("<b>bold</b>")));
     QCOMPARE(child<QLabel>(window, "textLabel")->textFormat(), Qt::PlainText);
 }
@@ -334,7 +334,7 @@ void TestPasswordChangeNotification::okClosesOnceSentOrAnswered_data()
 void TestPasswordChangeNotification::okClosesOnceSentOrAnswered()
 {
     QFETCH(bool, answered);
-    PasswordChangeNotification* window = inputForm();
+    Dialogs::PasswordChangeNotification* window = inputForm();
     type(window, "oldPassEdit", QStringLiteral("Old-Pass"));
     window->okClicked();
     if (answered)
@@ -345,8 +345,8 @@ void TestPasswordChangeNotification::okClosesOnceSentOrAnswered()
 
 void TestPasswordChangeNotification::cancelCloses()
 {
-    PasswordChangeNotification* window = inputForm();
-    QSignalSpy sent(window, &PasswordChangeNotification::sendCredentials);
+    Dialogs::PasswordChangeNotification* window = inputForm();
+    QSignalSpy sent(window, &Dialogs::PasswordChangeNotification::sendCredentials);
     button(window, QDialogButtonBox::Cancel)->click();
     QTRY_VERIFY(!m_Window);
     QCOMPARE(sent.size(), 0);

@@ -304,7 +304,7 @@ void TestAudioHandler::okWithoutTheDevicePagesKeepsEveryStoredDevice()
     const QString size = QStringLiteral("settings/video/captureresolution");
     Vorn::Settings(Vorn::Settings::User).setValue(camera, QStringLiteral("cam-b"));
     Vorn::Settings(Vorn::Settings::User).setValue(size, 30);
-    Preferences::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
+    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
     QVERIFY(window.findChild<Preferences::AudioHandler*>());
     QVERIFY(window.findChild<Preferences::VideoHandler*>());
     emit window.saveSettings();
@@ -403,7 +403,7 @@ void TestAudioHandler::mediaHandlerGoesAwayDuringTest()
 
 void TestAudioHandler::audioPageReadsTheDevicesWhenShown()
 {
-    Preferences::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
+    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
     const Ui_preferencesForm& pages = *window.form();
     pages.preferencesTabs->setCurrentWidget(pages.generalTab);
     window.show();
@@ -423,7 +423,7 @@ void TestAudioHandler::mediaStackWaitsForTheAudioPage()
     // The media plugin itself in place of the test back end.
     m_Backend.reset();
     MediaFiles::usePlugin();
-    Preferences::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
+    Widgets::PreferencesWidget window(m_Sim.session.get(), {}, 0, nullptr);
     const Ui_preferencesForm& pages = *window.form();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -154,7 +154,7 @@ private:
     std::unique_ptr<Vorn::Sim::Service> m_Service;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
     std::unique_ptr<Vorn::Sessions::SessionManager> m_Session;
-    std::unique_ptr<Preferences::PreferencesWidget> m_Page;
+    std::unique_ptr<Widgets::PreferencesWidget> m_Page;
 };
 
 void TestCredentialsHandler::initTestCase()
@@ -220,8 +220,8 @@ void TestCredentialsHandler::signIn(ConfigValues values, const QString& presetDm
 
 void TestCredentialsHandler::openPage()
 {
-    m_Page = std::make_unique<Preferences::PreferencesWidget>(
-        m_Session.get(), Preferences::PreferencesWidget::Translators(), 3, nullptr, nullptr);
+    m_Page = std::make_unique<Widgets::PreferencesWidget>(
+        m_Session.get(), Widgets::PreferencesWidget::Translators(), 3, nullptr, nullptr);
     m_Page->show();
     QVERIFY(m_Page->findChild<Preferences::CredentialsHandler*>());
     // The user looks at the Credentials tab.
@@ -427,7 +427,7 @@ void TestCredentialsHandler::rowSaveReachesTheStoreAndTheDirectory()
     Vorn::Controllers::Search::LdapContactSearch* directory = m_Session->getLdapContactSearch();
     QVERIFY(directory && !directory->getLdapCredentials());
     openPage();
-    QSignalSpy enableSave(m_Page.get(), &Preferences::PreferencesWidget::enableSave);
+    QSignalSpy enableSave(m_Page.get(), &Widgets::PreferencesWidget::enableSave);
 
     using Vorn::Controllers::Search::LdapContactSearch;
     QSignalSpy refused(directory, &LdapContactSearch::authFailed);
@@ -678,8 +678,8 @@ void TestCredentialsHandler::clearPinNeverReplacesANewerOne()
         closePage(true);
     } else {
         m_Secrets->hold();
-        m_Page = std::make_unique<Preferences::PreferencesWidget>(
-            m_Session.get(), Preferences::PreferencesWidget::Translators(), 3, nullptr, nullptr);
+        m_Page = std::make_unique<Widgets::PreferencesWidget>(
+            m_Session.get(), Widgets::PreferencesWidget::Translators(), 3, nullptr, nullptr);
         m_Page->show();
         QCoreApplication::processEvents();
         type(edit("textHostPin"), QStringLiteral("80417713"));

@@ -48,7 +48,7 @@ void TstPageHandlersCreated::savedKeys()
     SettingsStoreFixture stores;
     SettingsStoreFixture::set(Vorn::Settings::Data, AutoLoginKey, true);
     ConfiguredSession session(QStringLiteral("<value id=\"302\">true</value>"));
-    Preferences::PreferencesWidget page(signedIn ? &session : nullptr, {}, 0, nullptr);
+    Widgets::PreferencesWidget page(signedIn ? &session : nullptr, {}, 0, nullptr);
     QVERIFY(page.form()->autoSignin->isChecked());
 
     emit page.saveSettings();

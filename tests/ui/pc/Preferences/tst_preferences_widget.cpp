@@ -87,14 +87,14 @@ private slots:
     void pagesSaveInTheirOrder();
 
 private:
-    Preferences::PreferencesWidget* open(Session session, const Flags& flags, int tab);
+    Widgets::PreferencesWidget* open(Session session, const Flags& flags, int tab);
 
     QML::Style m_Style;
     std::unique_ptr<SettingsStoreFixture> m_Stores;
     SimSession m_Sim;
     std::unique_ptr<ConfiguredSession> m_Configured;
     QStandardItemModel m_Addins;
-    std::unique_ptr<Preferences::PreferencesWidget> m_Widget;
+    std::unique_ptr<Widgets::PreferencesWidget> m_Widget;
 };
 
 void TestPreferencesWidget::initTestCase()
@@ -119,7 +119,7 @@ void TestPreferencesWidget::cleanup()
     m_Stores.reset();
 }
 
-Preferences::PreferencesWidget* TestPreferencesWidget::open(Session session, const Flags& flags, int tab)
+Widgets::PreferencesWidget* TestPreferencesWidget::open(Session session, const Flags& flags, int tab)
 {
     Vorn::Sessions::SessionManagerBase* signedIn = nullptr;
     if (session == Session::Signed || session == Session::SignedWithLines) {
@@ -138,8 +138,8 @@ Preferences::PreferencesWidget* TestPreferencesWidget::open(Session session, con
         m_Configured = std::make_unique<ConfiguredSession>(configurationXml(flags));
         signedIn = m_Configured.get();
     }
-    m_Widget = std::make_unique<Preferences::PreferencesWidget>(
-        signedIn, Preferences::PreferencesWidget::Translators(), tab, &m_Addins);
+    m_Widget = std::make_unique<Widgets::PreferencesWidget>(
+        signedIn, Widgets::PreferencesWidget::Translators(), tab, &m_Addins);
     return m_Widget.get();
 }
 
@@ -217,7 +217,7 @@ void TestPreferencesWidget::offeredTabsAndGroups()
     QFETCH(QStringList, shownGroups);
     QFETCH(bool, teamTelephonyEditable);
 
-    Preferences::PreferencesWidget* widget = open(session, flags, tab);
+    Widgets::PreferencesWidget* widget = open(session, flags, tab);
     QVERIFY(widget);
     Ui_preferencesForm* form = widget->form();
     QStringList shownTabs;
@@ -307,7 +307,7 @@ void TestPreferencesWidget::connectorListFollowsTheModel()
     m_Sim.load(SimFixtures::oneAccount("\"contacts\": []"));
     m_Sim.config = SimFixtures::config(QStringLiteral("A"), values({302}));
     m_Sim.signIn(User, QStringLiteral("p"));
-    Preferences::PreferencesWidget bare(m_Sim.session.get(), {}, 5, nullptr);
+    Widgets::PreferencesWidget bare(m_Sim.session.get(), {}, 5, nullptr);
     QVERIFY(bare.form()->manageAddinsBox->isHidden());
     QVERIFY(!bare.form()->addinSettingsBox->isHidden());
 }
@@ -315,7 +315,7 @@ void TestPreferencesWidget::connectorListFollowsTheModel()
 void TestPreferencesWidget::connectorListIsTheSharedScene()
 {
     m_Addins.appendRow(new QStandardItem(QStringLiteral("Dialler")));
-    Preferences::PreferencesWidget* widget = open(Session::Signed, {302}, 5);
+    Widgets::PreferencesWidget* widget = open(Session::Signed, {302}, 5);
     QML::View* list = widget->form()->manageAddinsWidget;
     QVERIFY(list->errors().isEmpty());
     QQuickItem* root = list->rootObject();
@@ -349,14 +349,14 @@ void TestPreferencesWidget::soundEventListHeight()
     QFETCH(int, pointSize);
     QFETCH(int, screenHeight);
     QFETCH(int, height);
-    QCOMPARE(Preferences::PreferencesWidget::soundEventListHeight(rows, pointSize, screenHeight), height);
+    QCOMPARE(Widgets::PreferencesWidget::soundEventListHeight(rows, pointSize, screenHeight), height);
 }
 
 void TestPreferencesWidget::smallScreenKeepsTheFormsListHeight()
 {
     // The offscreen screen is 600 pixels high.
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().height() <= 600);
-    Preferences::PreferencesWidget* widget = open(Session::None, {}, 0);
+    Widgets::PreferencesWidget* widget = open(Session::None, {}, 0);
     widget->resize(700, 700);
     widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(widget));
@@ -368,7 +368,7 @@ void TestPreferencesWidget::smallScreenKeepsTheFormsListHeight()
 // On a page taller than its groups the Sounds group keeps its own height, its rows at its top.
 void TestPreferencesWidget::soundsGroupKeepsItsHeight()
 {
-    Preferences::PreferencesWidget* widget = open(Session::None, {}, 0);
+    Widgets::PreferencesWidget* widget = open(Session::None, {}, 0);
     widget->resize(700, 1800);
     widget->form()->preferencesTabs->setCurrentWidget(widget->form()->audioTab);
     widget->show();
@@ -380,7 +380,7 @@ void TestPreferencesWidget::soundsGroupKeepsItsHeight()
 
 void TestPreferencesWidget::helpTopicIsThePageShown()
 {
-    Preferences::PreferencesWidget* widget = open(Session::Signed, {85, 100, 302}, 2);
+    Widgets::PreferencesWidget* widget = open(Session::Signed, {85, 100, 302}, 2);
     QCOMPARE(widget->helpContext(), QStringLiteral("Video"));
     widget->form()->preferencesTabs->setCurrentWidget(widget->form()->addinsTab);
     QCOMPARE(widget->helpContext(), QStringLiteral("Add-ins"));
@@ -388,11 +388,11 @@ void TestPreferencesWidget::helpTopicIsThePageShown()
 
 void TestPreferencesWidget::languageChangeRetranslatesAndTells()
 {
-    Preferences::PreferencesWidget* widget = open(Session::None, {}, 0);
+    Widgets::PreferencesWidget* widget = open(Session::None, {}, 0);
     QCOMPARE(widget->form()->enableAPIProvider->text(), QStringLiteral("Allow 3rd party applications to access Zarn"));
     QCOMPARE(widget->windowTitle(), QStringLiteral("Preferences"));
     widget->form()->enableAPIProvider->setText(QString());
-    QSignalSpy changed(widget, &Preferences::PreferencesWidget::languageChanged);
+    QSignalSpy changed(widget, &Widgets::PreferencesWidget::languageChanged);
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(widget, &change);
     QCOMPARE(changed.count(), 1);
@@ -404,7 +404,7 @@ void TestPreferencesWidget::languageChangeRetranslatesAndTells()
 // the proxy's writer last.
 void TestPreferencesWidget::pagesSaveInTheirOrder()
 {
-    Preferences::PreferencesWidget* widget = open(Session::SignedWithLines, {85, 100, 181, 302}, 0);
+    Widgets::PreferencesWidget* widget = open(Session::SignedWithLines, {85, 100, 181, 302}, 0);
     QVERIFY(widget);
     QStringList pages;
     for (QObject* child : widget->children()) {
@@ -434,7 +434,7 @@ void TestPreferencesWidget::soundsOfferTheThemesRingSignals()
     QFETCH(QStringList, teamTelephony);
     ThemeResources theme;
     QVERIFY(theme.registered);
-    Preferences::PreferencesWidget* widget = open(session, {85, 100, 129}, 1);
+    Widgets::PreferencesWidget* widget = open(session, {85, 100, 129}, 1);
     QVERIFY(widget);
     const Ui_preferencesForm& form = *widget->form();
     const auto texts = [](const QComboBox* combo) {

@@ -61,14 +61,14 @@ private slots:
     void pagesNeverScrollSideways();
 
 private:
-    Preferences::PreferencesWindow* open(Preferences::Watcher* watcher, int tab = 0);
-    Preferences::PreferencesWidget* container() const;
+    Dialogs::PreferencesWindow* open(Preferences::Watcher* watcher, int tab = 0);
+    Widgets::PreferencesWidget* container() const;
     // Records the pages' saves and undos.
     void recordPages();
 
     QML::Style m_Style;
     std::unique_ptr<SettingsStoreFixture> m_Stores;
-    QPointer<Preferences::PreferencesWindow> m_Window;
+    QPointer<Dialogs::PreferencesWindow> m_Window;
     QStringList m_Events;
 };
 
@@ -89,23 +89,23 @@ void TestPreferencesWindow::cleanup()
     m_Stores.reset();
 }
 
-Preferences::PreferencesWindow* TestPreferencesWindow::open(Preferences::Watcher* watcher, int tab)
+Dialogs::PreferencesWindow* TestPreferencesWindow::open(Preferences::Watcher* watcher, int tab)
 {
-    m_Window = Preferences::PreferencesWindow::create(watcher, nullptr, {}, tab, nullptr, false, nullptr);
+    m_Window = Dialogs::PreferencesWindow::create(watcher, nullptr, {}, tab, nullptr, false, nullptr);
     m_Window->show();
     return m_Window;
 }
 
-Preferences::PreferencesWidget* TestPreferencesWindow::container() const
+Widgets::PreferencesWidget* TestPreferencesWindow::container() const
 {
-    return m_Window->findChild<Preferences::PreferencesWidget*>(QStringLiteral("preferencesWidget"));
+    return m_Window->findChild<Widgets::PreferencesWidget*>(QStringLiteral("preferencesWidget"));
 }
 
 void TestPreferencesWindow::recordPages()
 {
-    connect(container(), &Preferences::PreferencesWidget::saveSettings, this,
+    connect(container(), &Widgets::PreferencesWidget::saveSettings, this,
         [this] { m_Events.append(QStringLiteral("pages saved")); });
-    connect(container(), &Preferences::PreferencesWidget::cancelSettings, this,
+    connect(container(), &Widgets::PreferencesWidget::cancelSettings, this,
         [this] { m_Events.append(QStringLiteral("pages undone")); });
 }
 
@@ -182,7 +182,7 @@ void TestPreferencesWindow::okStaysEnabled()
 void TestPreferencesWindow::windowForm()
 {
     RecordingWatcher watcher(&m_Events);
-    m_Window = Preferences::PreferencesWindow::create(&watcher, nullptr, {}, 0, nullptr, false, nullptr);
+    m_Window = Dialogs::PreferencesWindow::create(&watcher, nullptr, {}, 0, nullptr, false, nullptr);
     // The form's size; once shown, only wider where a page needs it.
     QCOMPARE(m_Window->minimumSize(), QSize(585, 550));
     m_Window->show();
@@ -251,7 +251,7 @@ void TestPreferencesWindow::qualityDetectionReachesTheWatcher()
 // A page wider than the form's width widens the window instead of scrolling sideways.
 void TestPreferencesWindow::pagesNeverScrollSideways()
 {
-    m_Window = Preferences::PreferencesWindow::create(nullptr, nullptr, {}, 0, nullptr, false, nullptr);
+    m_Window = Dialogs::PreferencesWindow::create(nullptr, nullptr, {}, 0, nullptr, false, nullptr);
     auto* wide = container()->findChild<QCheckBox*>(QStringLiteral("autoSignin"));
     QVERIFY(wide);
     wide->setText(QString(90, QLatin1Char('w')));

@@ -77,7 +77,7 @@ private:
     std::unique_ptr<SettingsStoreFixture> m_Stores;
     Devices m_Machine;
     std::unique_ptr<CallControllerBase> m_Engine;
-    std::unique_ptr<Preferences::PreferencesWidget> m_Container;
+    std::unique_ptr<Widgets::PreferencesWidget> m_Container;
     std::unique_ptr<QWidget> m_Page;
     Ui_preferencesForm m_Form;
     Preferences::VideoHandler* m_Handler = nullptr;
@@ -104,8 +104,8 @@ void TestVideoHandler::openPage(bool readDevices)
 {
     if (readDevices)
         m_Engine->loadDevices();
-    m_Container = std::make_unique<Preferences::PreferencesWidget>(
-        nullptr, Preferences::PreferencesWidget::Translators(), 2, nullptr);
+    m_Container
+        = std::make_unique<Widgets::PreferencesWidget>(nullptr, Widgets::PreferencesWidget::Translators(), 2, nullptr);
     m_Page = std::make_unique<QWidget>();
     m_Form.setupUi(m_Page.get());
     m_Handler = new Preferences::VideoHandler(&m_Form, video(), m_Container.get());
@@ -325,7 +325,7 @@ void TestVideoHandler::theWindowsVideoPageReadsTheDevicesWhenShown()
     QVERIFY(engine);
     engine->setDeviceSource([this] { return m_Machine; });
 
-    Preferences::PreferencesWidget window(sim.session.get(), Preferences::PreferencesWidget::Translators(), 0, nullptr);
+    Widgets::PreferencesWidget window(sim.session.get(), Widgets::PreferencesWidget::Translators(), 0, nullptr);
     Ui_preferencesForm* form = window.form();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -104,7 +104,7 @@ void TestWindowManagerChatHelper::initTestCase()
 void TestWindowManagerChatHelper::cleanup()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<Dialogs::MessageWindow*>(widget) || qobject_cast<Utils::ConfigureRoom*>(widget)
+        if (qobject_cast<Dialogs::MessageWindow*>(widget) || qobject_cast<Dialogs::ConfigureRoom*>(widget)
             || qobject_cast<Utils::XmppPasswordDialog*>(widget))
             widget->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -357,7 +357,7 @@ void TestWindowManagerChatHelper::oneConfigurationDialogPerRoom()
     signIn();
     QXmppDataForm form(QXmppDataForm::Form);
     emit rooms()->xmppRoomConfigReceived(Team, form, nullptr);
-    QPointer<Utils::ConfigureRoom> first = helper()->configWindow(Team);
+    QPointer<Dialogs::ConfigureRoom> first = helper()->configWindow(Team);
     QVERIFY(first);
     // The owner's room: its members are asked for.
     QTRY_COMPARE(m_Rig->sim.service->requests(Request::FetchRoomMembers).size(), 1);
@@ -365,7 +365,7 @@ void TestWindowManagerChatHelper::oneConfigurationDialogPerRoom()
     QCOMPARE(helper()->configWindow(Team), first.data());
     int dialogs = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        dialogs += qobject_cast<Utils::ConfigureRoom*>(widget) && widget->isVisible() ? 1 : 0;
+        dialogs += qobject_cast<Dialogs::ConfigureRoom*>(widget) && widget->isVisible() ? 1 : 0;
     QCOMPARE(dialogs, 1);
 
     // A private group chat gets none; a member list for a room without a dialog is only logged.
@@ -397,10 +397,10 @@ void TestWindowManagerChatHelper::addRoomConfiguresTheNewRoomFirst()
     QSignalSpy roomCreated(helper(), &Utils::WindowManagerChatHelper::projectRoomCreated);
     // What the Add Room command asks of the platform.
     m_Rig->controller()->createChat();
-    Utils::ConfigureRoom* dialog = nullptr;
+    Dialogs::ConfigureRoom* dialog = nullptr;
     QVERIFY(QTest::qWaitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* shown = qobject_cast<Utils::ConfigureRoom*>(widget);
+            auto* shown = qobject_cast<Dialogs::ConfigureRoom*>(widget);
             if (shown && shown->isVisible())
                 dialog = shown;
         }

@@ -17,7 +17,7 @@
 #include <QRegExpValidator>
 #include <QVBoxLayout>
 
-namespace Utils {
+namespace Dialogs {
 
 namespace {
 
@@ -275,4 +275,4 @@ void ConfigureRoom::changeEvent(QEvent* event)
     Widgets::Window::changeEvent(event);
 }
 
-} // namespace Utils
+} // namespace Dialogs

@@ -27,7 +27,7 @@ class RoomMembersModel;
 }
 } // namespace Models
 
-namespace Utils {
+namespace Dialogs {
 
 // Creates a chat room or edits one: its name, private or public, whether newcomers see recent
 // history, and (editing) which members to remove. Create or Save writes the choices into the room's
@@ -95,4 +95,4 @@ private:
     QPushButton* m_CancelButton;
 };
 
-} // namespace Utils
+} // namespace Dialogs

@@ -13,7 +13,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace Utils {
+namespace Dialogs {
 
 namespace {
 
@@ -96,4 +96,4 @@ void DeleteRoomDialog::changeEvent(QEvent* event)
     Widgets::Window::changeEvent(event);
 }
 
-} // namespace Utils
+} // namespace Dialogs

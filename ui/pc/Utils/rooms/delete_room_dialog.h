@@ -6,7 +6,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace Utils {
+namespace Dialogs {
 
 // Asks before a chat room is deleted. Either button stores whether to ask next time; Delete then
 // closes and emits accepted(room).
@@ -42,4 +42,4 @@ private:
     QPushButton* m_No;
 };
 
-} // namespace Utils
+} // namespace Dialogs

@@ -108,7 +108,7 @@ BlfWindow::~BlfWindow()
         m_CloseDialog->close();
 }
 
-QML::TeamTelephonyCloseDialog* BlfWindow::closeDialog() const
+Dialogs::TeamTelephonyCloseDialog* BlfWindow::closeDialog() const
 {
     return m_CloseDialog.data();
 }
@@ -195,9 +195,9 @@ void BlfWindow::handleCloseWindowEvent()
         m_CloseDialog->showAndActivate();
         return;
     }
-    m_CloseDialog
-        = new QML::TeamTelephonyCloseDialog(Vorn::readSetting(SettingsCatalogue::TeamTelephonyAlwaysOnTop), nullptr);
-    if (!connect(m_CloseDialog.data(), &QML::TeamTelephonyCloseDialog::accepted, this, &BlfWindow::hideWindow))
+    m_CloseDialog = new Dialogs::TeamTelephonyCloseDialog(
+        Vorn::readSetting(SettingsCatalogue::TeamTelephonyAlwaysOnTop), nullptr);
+    if (!connect(m_CloseDialog.data(), &Dialogs::TeamTelephonyCloseDialog::accepted, this, &BlfWindow::hideWindow))
         ZU_LOG_ERROR << "___connect3_check___"
                      << " failed";
     m_CloseDialog->show();

@@ -29,10 +29,11 @@ class CommunicationsWindowManager;
 class MenuHandler;
 class StaysBelowOwnDialogs;
 } // namespace Utils
+namespace Dialogs {
+class TeamTelephonyCloseDialog;
+}
 
 namespace QML {
-
-class TeamTelephonyCloseDialog;
 
 // The busy-lamp ("Team Telephony") window: the monitored colleagues' lines, each with its state;
 // answers a ringing colleague's call, takes calls dropped on a colleague (transfer), opens a
@@ -76,7 +77,7 @@ public:
     Utils::BlfSelectionHandler* selectionHandler() const { return m_SelectionHandler; }
     Utils::BlfContactsDragDropHandler* dragDropHandler() const { return m_DragDrop; }
     // The open close question, or null.
-    QML::TeamTelephonyCloseDialog* closeDialog() const;
+    Dialogs::TeamTelephonyCloseDialog* closeDialog() const;
     QString helpContext() const override;
 
 public slots:
@@ -108,7 +109,7 @@ private:
     Utils::BlfSelectionHandler* m_SelectionHandler;
     Utils::BlfContactsDragDropHandler* m_DragDrop;
     Utils::BlfCallAlertHandler* m_AlertHandler;
-    QPointer<QML::TeamTelephonyCloseDialog> m_CloseDialog;
+    QPointer<Dialogs::TeamTelephonyCloseDialog> m_CloseDialog;
     Utils::StaysBelowOwnDialogs* m_OnTop;
 };
 

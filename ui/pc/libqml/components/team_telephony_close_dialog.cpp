@@ -12,7 +12,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace QML {
+namespace Dialogs {
 
 namespace {
 
@@ -86,4 +86,4 @@ void TeamTelephonyCloseDialog::changeEvent(QEvent* event)
     Widgets::Window::changeEvent(event);
 }
 
-} // namespace QML
+} // namespace Dialogs

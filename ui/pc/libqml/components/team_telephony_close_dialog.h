@@ -6,7 +6,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace QML {
+namespace Dialogs {
 
 // Asks before the busy-lamp window closes; Yes stores whether to ask again and emits accepted().
 class TeamTelephonyCloseDialog : public Widgets::Window
@@ -37,4 +37,4 @@ private:
     QPushButton* m_No;
 };
 
-} // namespace QML
+} // namespace Dialogs

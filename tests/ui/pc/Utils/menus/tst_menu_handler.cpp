@@ -1021,9 +1021,9 @@ void TestMenuHandler::deletingARoomAsksFirst()
     build();
     Vorn::Controllers::XmppChatController* chat = m_Sim.session->getXmppChatController();
     const auto openQuestion = [] {
-        Utils::DeleteRoomDialog* found = nullptr;
+        Dialogs::DeleteRoomDialog* found = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<Utils::DeleteRoomDialog*>(widget); dialog && dialog->isVisible())
+            if (auto* dialog = qobject_cast<Dialogs::DeleteRoomDialog*>(widget); dialog && dialog->isVisible())
                 found = dialog;
         }
         return found;

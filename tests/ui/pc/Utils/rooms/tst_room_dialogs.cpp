@@ -30,8 +30,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using Utils::ConfigureRoom;
-using Utils::DeleteRoomDialog;
+using Dialogs::ConfigureRoom;
+using Dialogs::DeleteRoomDialog;
 using Vorn::Controllers::RoomForm;
 using Vorn::Controllers::XmppChatController;
 

@@ -112,7 +112,7 @@ void TestEscapeCloser::escapeClosesTheWindow_data()
     QTest::newRow("About") << WindowMaker([] { return new QML::About(false); });
     QTest::newRow("Configure Presence") << WindowMaker([] { return new QML::PresenceRulesWindow(nullptr, nullptr); });
     QTest::newRow("Edit Room") << WindowMaker([] {
-        return new Utils::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
+        return new Dialogs::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
             Vorn::Controllers::RoomForm::toDataForm({{"name", "Team"}}), false, 5,
             Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
     });
@@ -154,10 +154,10 @@ void TestEscapeCloser::escapeUsedInsideKeepsTheWindow()
 
 void TestEscapeCloser::closingTheRoomDialogCancelsIt()
 {
-    QPointer<Utils::ConfigureRoom> dialog = new Utils::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
+    QPointer<Dialogs::ConfigureRoom> dialog = new Dialogs::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
         Vorn::Controllers::RoomForm::toDataForm({{"name", "Team"}}), true, 5,
         Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
-    QSignalSpy canceled(dialog.data(), &Utils::ConfigureRoom::roomConfigCanceled);
+    QSignalSpy canceled(dialog.data(), &Dialogs::ConfigureRoom::roomConfigCanceled);
     QVERIFY(activate(dialog));
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
     QVERIFY(name);

@@ -458,7 +458,7 @@ void TestBlfWindow::closeAsksFirst()
 {
     open();
     m_Window->close();
-    QPointer<QML::TeamTelephonyCloseDialog> dialog = m_Window->closeDialog();
+    QPointer<Dialogs::TeamTelephonyCloseDialog> dialog = m_Window->closeDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(m_Window->isVisible());

@@ -117,9 +117,9 @@ void WindowManagerChatHelper::tieToHelper(Dialogs::MessageWindow* box)
         ZU_CONNECT(this, &QObject::destroyed, box, &QWidget::close);
 }
 
-Utils::ConfigureRoom* WindowManagerChatHelper::configWindow(const QString& roomJid) const
+Dialogs::ConfigureRoom* WindowManagerChatHelper::configWindow(const QString& roomJid) const
 {
-    return qobject_cast<Utils::ConfigureRoom*>(m_ConfigWindows.value(roomKey(roomJid)).data());
+    return qobject_cast<Dialogs::ConfigureRoom*>(m_ConfigWindows.value(roomKey(roomJid)).data());
 }
 
 // Chat set-up
@@ -312,7 +312,7 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
             chat->end();
         return;
     }
-    if (Utils::ConfigureRoom* open = configWindow(roomJid)) {
+    if (Dialogs::ConfigureRoom* open = configWindow(roomJid)) {
         open->raise();
         open->activateWindow();
         return;
@@ -322,15 +322,15 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
         return;
     const bool createMode = chat && chat->getXmppChatState() == Vorn::Controllers::XmppChat::Created;
     const Vorn::Configuration::Config* config = m_Session ? m_Session->getConfig() : nullptr;
-    auto* dialog = new Utils::ConfigureRoom(roomJid, configuration, createMode,
+    auto* dialog = new Dialogs::ConfigureRoom(roomJid, configuration, createMode,
         config ? config->number(ConfigId::RoomHistoryLength) : 0, m_Contacts, nullptr);
 
     if (Vorn::Sessions::SubSession* xmpp
         = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr)
         checkConnection(bool(connect(xmpp, &Vorn::Sessions::SubSession::stateChanged, dialog,
-                            &Utils::ConfigureRoom::onXmppSessionStateChanged)),
+                            &Dialogs::ConfigureRoom::onXmppSessionStateChanged)),
             "___connect4_check___");
-    checkConnection(bool(connect(dialog, &Utils::ConfigureRoom::roomConfigAccepted, this,
+    checkConnection(bool(connect(dialog, &Dialogs::ConfigureRoom::roomConfigAccepted, this,
                         &WindowManagerChatHelper::roomConfigAccepted)),
         "___connect4_check___");
     checkConnection(bool(connect(dialog, &QObject::destroyed, this, &WindowManagerChatHelper::roomConfigDestroyed)),
@@ -338,13 +338,13 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
     if (createMode) {
         // Cancelling a creation leaves the new room.
         QPointer<Vorn::Controllers::XmppChat> created = chat;
-        ZU_CONNECT(dialog, &Utils::ConfigureRoom::roomConfigCanceled, chat, [created] {
+        ZU_CONNECT(dialog, &Dialogs::ConfigureRoom::roomConfigCanceled, chat, [created] {
             if (created)
                 created->close();
         });
     } else if (Vorn::Controllers::XmppChatController* controller = xmppChat()) {
         controller->requestRoomMembers(roomJid);
-        ZU_CONNECT(dialog, &Utils::ConfigureRoom::removeParticipants, controller,
+        ZU_CONNECT(dialog, &Dialogs::ConfigureRoom::removeParticipants, controller,
             &Vorn::Controllers::XmppChatController::removeParticipantsFromChat);
     }
     m_ConfigWindows.insert(roomKey(roomJid), dialog);
@@ -371,7 +371,7 @@ void WindowManagerChatHelper::roomConfigDestroyed(QObject* window)
 
 void WindowManagerChatHelper::onMemberListReceived(const QString& roomJid, const QStringList& members)
 {
-    if (Utils::ConfigureRoom* dialog = configWindow(roomJid)) {
+    if (Dialogs::ConfigureRoom* dialog = configWindow(roomJid)) {
         dialog->setMembers(members);
         return;
     }
@@ -387,8 +387,8 @@ void WindowManagerChatHelper::deleteRoom(const QString& roomJid, const QString& 
         return;
     }
     // Not blocking: a session that ends while the question is open takes the connection along.
-    auto* dialog = new Utils::DeleteRoomDialog(roomJid, roomName, nullptr);
-    connect(dialog, qOverload<const QString&>(&Utils::DeleteRoomDialog::accepted), m_XmppChat.data(),
+    auto* dialog = new Dialogs::DeleteRoomDialog(roomJid, roomName, nullptr);
+    connect(dialog, qOverload<const QString&>(&Dialogs::DeleteRoomDialog::accepted), m_XmppChat.data(),
         &Vorn::Controllers::XmppChatController::destroyRoom);
     dialog->showAndActivate();
 }

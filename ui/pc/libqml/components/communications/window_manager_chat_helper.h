@@ -37,13 +37,16 @@ class SessionManagerBase;
 }
 } // namespace Vorn
 
+namespace Dialogs {
+class ConfigureRoom;
+}
+
 namespace Utils {
 
 namespace Sounds {
 class IncomingMessagePlayer;
 }
 class CommsPopupStack;
-class ConfigureRoom;
 
 // The chat side of the communications-window manager: each window's chat page model, the
 // incoming-chat, file-offer and guest popups with the message sound, the rooms' join errors and
@@ -78,7 +81,7 @@ public:
 
     Sounds::IncomingMessagePlayer* messagePlayer() const { return m_MessagePlayer; }
     // The open configuration dialog of the room; null for none.
-    Utils::ConfigureRoom* configWindow(const QString& roomJid) const;
+    Dialogs::ConfigureRoom* configWindow(const QString& roomJid) const;
 
 signals:
     void passwordEntered(const QString& roomJid, const QString& password);
