@@ -1,10 +1,13 @@
 #pragma once
 
 #include "application_steps.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
+#include "support/sip_peer_process.h"
 #include "vorn/backend/plugin_service.h"
 #include "vorn/client.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -85,6 +88,37 @@ inline QPointer<Vorn::Controllers::CommunicationSession> dial(QmlScene& scene, c
     if (!QTest::qWaitFor([&] { return controller->commsList().size() == 1; }, timeout))
         return nullptr;
     return controller->commsList().first();
+}
+
+// Starts the peer as the user at the private Kamailio over TCP; false (with a warning) when it did not
+// register.
+inline bool startPeer(const PrivateKamailio& server, SipPeerProcess& peer, const QString& user, const QString& password)
+{
+    QString error;
+    const bool started = peer.start(server.registrarUri(PrivateKamailio::Transport::Tcp), user, password,
+        QLatin1String(PrivateKamailio::Domain), &error);
+    if (!started)
+        qWarning("%s", qPrintable(error));
+    return started;
+}
+
+// Calls the number from the dial pad; its session, connected, with its window shown in window.
+inline QPointer<Vorn::Controllers::CommunicationSession> connectedCall(
+    QmlScene& scene, const QString& number, QPointer<QML::CommunicationsWindow>* window, int timeout)
+{
+    QPointer<Vorn::Controllers::CommunicationSession> session = dial(scene, number, timeout);
+    if (!session
+        || !QTest::qWaitFor(
+            [&] { return session && session->callState() == int(Vorn::MediaEngine::CallBasePtr::Connected); }, timeout))
+        return nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                *window = ApplicationSteps::app()->communicationsWindowManager()->getCommsWindow(session);
+                return *window && (*window)->isVisible();
+            },
+            timeout))
+        return nullptr;
+    return session;
 }
 
 } // namespace SipProgramSteps

@@ -1,7 +1,5 @@
 // The whole program on one's own SIP server hands calls over: from the call window's transfer panel,
-// to a number at once (blind) or after talking to it first (attended, from the consultation's window),
-// and the other party's transfer of the user's call goes on in the window the user had, and both
-// calls enter the history.
+// to a number at once (blind) or after talking to it first (attended, from the consultation's window).
 #include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "application_steps.h"
@@ -65,16 +63,6 @@ bool clickStrip(QML::CommunicationsWindow* window, const QString& path)
     return true;
 }
 
-QStringList historyAddresses()
-{
-    QStringList addresses;
-    Vorn::Models::Timeline* timeline = app()->mainWindow()->historyPane()->timeline();
-    for (int i = 0; i < timeline->count(); ++i)
-        addresses << timeline->entryAt(i)->getAddress().section(QLatin1Char('@'), 0, 0);
-    addresses.sort();
-    return addresses;
-}
-
 } // namespace
 
 class TestSipTransferScene : public QObject
@@ -86,12 +74,16 @@ private slots:
     void cleanup();
     void blindTransferFromTheCallWindow();
     void attendedTransferFromTheCallWindow();
-    void peersTransferGoesOnInTheUsersWindow();
 
 private:
-    bool startPeer(SipPeerProcess& peer, const QString& user, const QString& password);
-    // Calls the peer from the dial pad; its session, connected, with its window shown.
-    QPointer<Session> connectedCall(QPointer<QML::CommunicationsWindow>* window);
+    bool startPeer(SipPeerProcess& peer, const QString& user, const QString& password)
+    {
+        return SipProgramSteps::startPeer(m_Server, peer, user, password);
+    }
+    QPointer<Session> connectedCall(QPointer<QML::CommunicationsWindow>* window)
+    {
+        return SipProgramSteps::connectedCall(*m_Scene, Peer, window, Timeout);
+    }
     // Opens the call window's transfer panel by its Options menu command and types the number.
     bool openTransferPanel(QML::CommunicationsWindow* window, const QString& number);
     int historyCount() const { return app()->mainWindow()->historyPane()->timeline()->count(); }
@@ -126,33 +118,6 @@ void TestSipTransferScene::cleanup()
     m_Server.printLogIfFailed();
     // Nothing of a test's calls is left for the next.
     QTRY_VERIFY_WITH_TIMEOUT(app()->session()->getCommsSessionController()->commsList().isEmpty(), Timeout);
-}
-
-bool TestSipTransferScene::startPeer(SipPeerProcess& peer, const QString& user, const QString& password)
-{
-    QString error;
-    const bool started = peer.start(m_Server.registrarUri(PrivateKamailio::Transport::Tcp), user, password,
-        QLatin1String(PrivateKamailio::Domain), &error);
-    if (!started)
-        qWarning("%s", qPrintable(error));
-    return started;
-}
-
-QPointer<Session> TestSipTransferScene::connectedCall(QPointer<QML::CommunicationsWindow>* window)
-{
-    QPointer<Session> session = SipProgramSteps::dial(*m_Scene, Peer, Timeout);
-    if (!session
-        || !QTest::qWaitFor(
-            [&] { return session && session->callState() == int(Vorn::MediaEngine::CallBasePtr::Connected); }, Timeout))
-        return nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                *window = app()->communicationsWindowManager()->getCommsWindow(session);
-                return *window && (*window)->isVisible();
-            },
-            Timeout))
-        return nullptr;
-    return session;
 }
 
 bool TestSipTransferScene::openTransferPanel(QML::CommunicationsWindow* window, const QString& number)
@@ -251,39 +216,6 @@ void TestSipTransferScene::attendedTransferFromTheCallWindow()
     QTRY_VERIFY_WITH_TIMEOUT(target.count("connected") >= 2, Timeout);
     peer.hangUp();
     QTRY_VERIFY_WITH_TIMEOUT(target.lastCallPackets() >= 0, Timeout);
-}
-
-void TestSipTransferScene::peersTransferGoesOnInTheUsersWindow()
-{
-    SipPeerProcess peer;
-    SipPeerProcess target;
-    QVERIFY(startPeer(peer, Peer, PeerPassword));
-    QVERIFY(startPeer(target, Target, TargetPassword));
-    const int before = historyCount();
-    QPointer<QML::CommunicationsWindow> window;
-    QPointer<Session> session = connectedCall(&window);
-    QVERIFY(session);
-
-    // The peer hands the user to the target: the same window shows the call with the target.
-    peer.transfer(QStringLiteral("sip:%1@%2").arg(Target, QLatin1String(PrivateKamailio::Domain)));
-    QTRY_COMPARE_WITH_TIMEOUT(target.count("connected"), 1, Timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(session && session->uri().startsWith(Target), Timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(session->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
-    QCOMPARE(app()->communicationsWindowManager()->getCommsWindow(session), window.data());
-    QVERIFY(window->isVisible());
-    QCOMPARE(app()->session()->getCommsSessionController()->commsList().size(), 1);
-    QTRY_VERIFY2(window->windowTitle().contains(Target), qPrintable(window->windowTitle()));
-    // The call with the peer is over and in the history.
-    QTRY_VERIFY_WITH_TIMEOUT(peer.lastCallPackets() >= 0, Timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(historyCount(), before + 1, Timeout);
-
-    // The user hangs up: the target's call ends, and enters the history too.
-    session->getCall()->close();
-    QTRY_VERIFY_WITH_TIMEOUT(target.lastCallPackets() >= 0, Timeout);
-    QTRY_VERIFY(!window || !window->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(historyCount(), before + 2, Timeout);
-    QVERIFY2(historyAddresses().contains(Peer) && historyAddresses().contains(Target),
-        qPrintable(historyAddresses().join(' ')));
 }
 
 int main(int argc, char** argv)
