@@ -1,20 +1,26 @@
 // An add-in on the user's computer asks for a call through the add-ins interface, over the
 // program's own application object on a simulated service: the call goes out as the default call
 // type the user chose, to the contact's number, and the main window comes forward when the
-// configuration opens no window for outgoing calls. Add-ins the user did not accept, or that are
-// not connected, are not heard.
+// configuration opens no window for outgoing calls (and only then: the call's own window shows it
+// otherwise). Add-ins the user did not accept, or that are not connected, are not heard.
 #include "Providers/default_call_action_provider.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
+#include "libqml/components/communications/communications_window.h"
+#include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/main_window.h"
+#include "support/sim_fixtures.h"
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/api_provider/controller.h"
 #include "vorn/backend/call_record.h"
 #include "vorn/client.h"
+#include "vorn/configuration/config.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
 #include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
+#include "vorn/sim/calls_domain.h"
 #include "vorn/sim/service.h"
 
 #include <QAction>
@@ -68,6 +74,7 @@ private slots:
     void callGoesOutAsTheDefaultCallType();
     void addinsNotAllowedAreNotHeard_data();
     void addinsNotAllowedAreNotHeard();
+    void mainWindowStaysWhereOutgoingCallsHaveWindows();
 
 private:
     // An add-in connects in the state given.
@@ -75,6 +82,8 @@ private:
 
     Vorn::Sim::Service m_Service;
     QPointer<QML::MainWindow> m_Window;
+    // The configuration of a session signed in with one of its own, kept while the session reads it.
+    std::unique_ptr<Vorn::Configuration::Config> m_Config;
 };
 
 void TestAddinCalls::initTestCase()
@@ -188,6 +197,32 @@ void TestAddinCalls::addinsNotAllowedAreNotHeard()
         QStringList {QStringLiteral("+49 170 555")});
     QTRY_COMPARE(m_Service.calls().calls(User).size(), 1);
     QCOMPARE(m_Service.requests(Request::StartCall).size(), before + 1);
+}
+
+// With a window of its own for each outgoing call (configuration id 81) the main window does not
+// stand in for it: it stays where the user left it (without that window it comes forward, above).
+void TestAddinCalls::mainWindowStaysWhereOutgoingCallsHaveWindows()
+{
+    ApplicationSteps::signOut();
+    QTRY_VERIFY(!m_Window);
+    m_Config = SimFixtures::config(QStringLiteral("addins"),
+        SimFixtures::withTelephony(
+            {{81, QStringLiteral("true")}, {302, QStringLiteral("true")}, {361, QStringLiteral("true")}}));
+    ApplicationSteps::signInWith(m_Config.get(), User, QStringLiteral("pw1"));
+    m_Window = app()->mainWindow();
+    QTRY_COMPARE(app()->client()->getCurrentSession()->getRequestChannel()->pendingCount(), 0);
+    m_Window->hide();
+
+    const int before = m_Service.requests(Request::StartCall).size();
+    QVERIFY(m_Service.calls().requestCallFromAddin(User, QStringLiteral("Accepted"), QStringLiteral("+49 30 555")));
+    QTRY_COMPARE(m_Service.requests(Request::StartCall).size(), before + 1);
+    QTRY_COMPARE(m_Service.calls().calls(User).size(), 1);
+    // The call's own window shows; the main window stays hidden, also once the call is answered.
+    Utils::CommunicationsWindowManager* manager = app()->communicationsWindowManager();
+    QTRY_VERIFY(manager->windows().size() == 1 && manager->windows().constFirst()->isVisible());
+    QVERIFY(m_Service.calls().connectCall(User, m_Service.calls().calls(User).constFirst().session));
+    QTRY_COMPARE(manager->windows().constFirst()->getSession()->callState(), int(Vorn::Backend::CallRecord::Connected));
+    QVERIFY(!m_Window->isVisible());
 }
 
 int main(int argc, char* argv[])

@@ -8,6 +8,7 @@
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/notifications_widget.h"
+#include "libqml/items/qml_pixmap.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
@@ -71,6 +72,10 @@ private slots:
     void keysTypedInTheWindowAreTones();
     void namesArePlainText();
     void callCardNamesThePartyAndTheState();
+    void callCardAvatarShowsWhatThereIs_data();
+    void callCardAvatarShowsWhatThereIs();
+    void addButtonAddsWhoIsChosen_data();
+    void addButtonAddsWhoIsChosen();
 
 private:
     CommunicationSession* ringingIn(const QString& address);
@@ -480,6 +485,95 @@ void TestCommunicationsWindowPanes::callCardNamesThePartyAndTheState()
     QTRY_COMPARE(state->property("text").toString(), QStringLiteral("Call Active"));
     session->getCall()->hold();
     QTRY_COMPARE(state->property("text").toString(), QStringLiteral("On Hold"));
+}
+
+void TestCommunicationsWindowPanes::callCardAvatarShowsWhatThereIs_data()
+{
+    QTest::addColumn<QString>("address");
+    // The initials shown; empty for no avatar frame at all.
+    QTest::addColumn<QString>("initials");
+
+    QTest::newRow("a contact without a picture") << BoNumber << "B";
+    QTest::newRow("a number outside the list") << "+49 30 9"
+                                               << "";
+    // What Pull Call from the application's menu calls.
+    QTest::newRow("the call pull code") << "*11"
+                                        << "";
+}
+
+// The call card's avatar: the party's initials where there is no picture; where there are no initials
+// either (a number, a service code) no empty frame.
+void TestCommunicationsWindowPanes::callCardAvatarShowsWhatThereIs()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, initials);
+
+    CommunicationSession* session = callAt(QStringLiteral("ringing out"), address);
+    QVERIFY(session);
+    QVERIFY(open(session));
+    const QString card = QStringLiteral("CallWidget");
+    QTRY_VERIFY(paneItem(card, QStringLiteral("callPartyName")));
+    QTRY_VERIFY(!paneItem(card, QStringLiteral("callPartyName"))->property("text").toString().isEmpty());
+    QQuickItem* frame = paneItem(card, QStringLiteral("callAvatar"));
+    QVERIFY(frame);
+    QTRY_COMPARE(frame->isVisible(), !initials.isEmpty());
+    if (initials.isEmpty())
+        return;
+    QQuickItem* avatar = paneItem(card, QStringLiteral("callAvatarInitials"));
+    QVERIFY(avatar);
+    QCOMPARE(QML::QmlPixmap::initials(avatar->property("fallbackName").toString()), initials);
+    QCOMPARE(avatar->size(), QSizeF(50, 50));
+}
+
+void TestCommunicationsWindowPanes::addButtonAddsWhoIsChosen_data()
+{
+    QTest::addColumn<QString>("typed");
+    // Rows down the result list to the one chosen; -1 chooses none.
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("contactId");
+
+    QTest::newRow("a contact from the list") << "Bo" << 1 << BoNumber << 2;
+    QTest::newRow("a typed number") << "+49 30 9" << -1 << "+49 30 9" << -1;
+}
+
+// The strip's Add button, clicked as the user would, adds the contact chosen (at its number) or the
+// number typed to the call.
+void TestCommunicationsWindowPanes::addButtonAddsWhoIsChosen()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, downs);
+    QFETCH(QString, number);
+    QFETCH(int, contactId);
+
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Rig->window->pane(QStringLiteral("NotificationsWidget")));
+    QVERIFY(strip);
+    strip->addParticipantsTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"addParticipantsPanel"});
+    const QString field = QStringLiteral("addParticipantsPanel/selectionSearchField");
+    const QString add = QStringLiteral("addParticipantsPanel/selectionFirstButton");
+    QCOMPARE(paneItem(QStringLiteral("NotificationsWidget"), add)->property("text").toString(), QStringLiteral("Add"));
+    click(QStringLiteral("NotificationsWidget"), field);
+    QTest::keyClicks(strip, typed);
+    QTRY_COMPARE(paneItem(QStringLiteral("NotificationsWidget"), field)->property("text").toString(), typed);
+    if (downs >= 0) {
+        QTRY_VERIFY(paneItem(QStringLiteral("NotificationsWidget"),
+            QStringLiteral("addParticipantsPanel/selectionResult_%1").arg(downs - 1)));
+        for (int step = 0; step < downs; ++step)
+            QTest::keyClick(strip, Qt::Key_Down);
+        QTest::keyClick(strip, Qt::Key_Return);
+    }
+    QTRY_VERIFY(paneItem(QStringLiteral("NotificationsWidget"), add)->property("enabled").toBool());
+
+    QSignalSpy adding(m_Rig->window.data(), &QML::CommunicationsWindow::addParticipant);
+    click(QStringLiteral("NotificationsWidget"), add);
+    QTRY_COMPARE(adding.count(), 1);
+    QCOMPARE(adding.at(0).at(0).value<CommunicationSession*>(), session);
+    QCOMPARE(adding.at(0).at(1).toString(), number);
+    QCOMPARE(adding.at(0).at(2).toInt(), contactId);
 }
 
 QTEST_MAIN(TestCommunicationsWindowPanes)

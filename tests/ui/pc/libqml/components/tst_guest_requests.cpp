@@ -1,7 +1,9 @@
 // A guest asks to join the user's My Room, over a live service: the room's window announces it in
-// the guest popup, whose Accept lets the guest in and whose Decline turns it away; the popup goes
-// once the guest no longer waits, however that came.
+// the guest popup, whose Accept lets the guest in and whose Decline turns it away, as the guest's
+// row in the window's participant list does; the popup goes once the guest no longer waits, however
+// that came.
 #include "libqml/components/communication_notification.h"
+#include "libqml/components/communications/communications_window.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
@@ -65,6 +68,8 @@ private slots:
     void cleanup();
     void answerReachesTheService_data();
     void answerReachesTheService();
+    void rowButtonsAnswerTheGuest_data();
+    void rowButtonsAnswerTheGuest();
     void popupGoesWhenTheGuestLeaves();
     void guestWaitingBeforeTheRoomOpensIsAnnounced();
     void knockNeedsARoomThatAdmitsGuests();
@@ -198,6 +203,62 @@ void TestGuestRequests::answerReachesTheService()
     }
     // The guest knocked once: an answer given is not asked again.
     QVERIFY(guestPopups().isEmpty());
+}
+
+void TestGuestRequests::rowButtonsAnswerTheGuest_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("affiliation"); // the guest's at the service afterwards, -1 gone
+
+    QTest::newRow("accept") << QStringLiteral("guestAcceptButton") << int(Request::AdmitGuest)
+                            << int(OccupantRecord::Guest);
+    QTest::newRow("decline") << QStringLiteral("guestDeclineButton") << int(Request::TurnAwayGuest) << -1;
+}
+
+// The waiting guest's row in the room's participant list has its own Accept and Decline.
+void TestGuestRequests::rowButtonsAnswerTheGuest()
+{
+    QFETCH(QString, button);
+    QFETCH(int, kind);
+    QFETCH(int, affiliation);
+
+    CommunicationSession* session = enterMyRoom();
+    QVERIFY(session);
+    QML::CommunicationsWindow* window = m_Rig->manager->getCommsWindow(session);
+    QVERIFY(window);
+    window->setParticipants(session->getParticipants());
+    window->resize(700, 500);
+    window->showAndActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* list = qobject_cast<QQuickWidget*>(window->pane(QStringLiteral("ParticipantsPane")));
+    QVERIFY(list && list->rootObject());
+    QVERIFY(m_Rig->sim.service->rooms().guestKnocks(User, Guest, QStringLiteral("Joanna")));
+    // The shown buttons of that name: the guest's row only.
+    const auto shown = [list, &button] {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> items;
+        SceneItems::collect(list->rootObject(), &items);
+        for (QQuickItem* item : items) {
+            if (item->objectName() == button && item->isVisible())
+                found << item;
+        }
+        return found;
+    };
+    QTRY_COMPARE(shown().size(), 1);
+    QQuickItem* target = shown().first();
+    QTRY_VERIFY(target->mapToScene(QPointF(0, 0)).y() >= 0);
+
+    m_Rig->sim.service->clearRequests();
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::Kind(kind)).size(), 1);
+    const QVariantMap payload = m_Rig->sim.service->requests(Request::Kind(kind)).first().payload;
+    QCOMPARE(payload.value(QStringLiteral("guest")).toString(), Guest);
+    QCOMPARE(payload.value(QStringLiteral("jid")).toString().toLower(), MyRoom);
+    QTRY_COMPARE(affiliationAtTheService(*m_Rig->sim.service), affiliation);
+    // Answered: the row no longer offers either button.
+    QTRY_VERIFY(shown().isEmpty());
 }
 
 void TestGuestRequests::popupGoesWhenTheGuestLeaves()

@@ -35,8 +35,8 @@ Rectangle {
         y: 10
         width: visible ? avatar.width + 2 : 0
         height: 52
-        // Nothing to draw (no picture, no name) leaves no empty frame.
-        visible: callWidget.showPicture && (callWidget.presence !== null || callWidget.partyName !== "")
+        // Nothing to draw (no picture, and no initials: a number, a service code) leaves no empty frame.
+        visible: callWidget.showPicture && avatar.item !== null && avatar.item.size.width > 0
         color: "transparent"
         border.width: 1
         border.color: zarnStyle.colors.mediumDivider
