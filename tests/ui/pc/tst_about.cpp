@@ -86,6 +86,7 @@ private slots:
     void windowShowsProductVersionAndCopyright();
     void windowKeepsItsSize();
     void closingDeletesAndTheNextOpeningMakesANewWindow();
+    void tabReachesOkWhichReturnClicks();
     void stayingOpenAcrossSignInAndOut();
     void organisationNotice_data();
     void organisationNotice();
@@ -178,6 +179,28 @@ void TestAbout::closingDeletesAndTheNextOpeningMakesANewWindow()
     triggerAbout();
     QVERIFY(app()->aboutWindow());
     QVERIFY(app()->aboutWindow()->isVisible());
+}
+
+// By keyboard alone: Tab reaches OK, which shows that it has the keys, and Return closes the window.
+void TestAbout::tabReachesOkWhichReturnClicks()
+{
+    triggerAbout();
+    QPointer<QML::About> window = app()->aboutWindow();
+    QVERIFY(window && window->view()->rootObject());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.data()));
+    QQuickItem* ok = SceneItems::named(window->view()->rootObject(), QStringLiteral("okButton"));
+    QVERIFY(ok);
+    QQuickItem* frame = SceneItems::named(ok, QStringLiteral("keyFocusFrame"));
+    QVERIFY(frame && !frame->isVisible());
+    QTest::keyClick(window->view(), Qt::Key_Tab);
+    QTRY_VERIFY(ok->hasActiveFocus());
+    QVERIFY(frame->isVisible());
+    // The only stop: Tab stays on it.
+    QTest::keyClick(window->view(), Qt::Key_Tab);
+    QVERIFY(ok->hasActiveFocus());
+    QTest::keyClick(window->view(), Qt::Key_Return);
+    QTRY_VERIFY(!window);
 }
 
 void TestAbout::stayingOpenAcrossSignInAndOut()

@@ -14,6 +14,7 @@
 #include "Preferences/sounds_handler.h"
 #include "Preferences/video_handler.h"
 #include "Utils/windowing/window_manager.h"
+#include "libqml/window/form_scene_tabs.h"
 #include "libqml/window/qml_view.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -210,6 +211,8 @@ void PreferencesWidget::setupAddins(const Preferences::PageOffer& offer)
     QML::View* list = m_Form.manageAddinsWidget;
     list->setResizeMode(QQuickWidget::SizeRootObjectToView);
     list->viewContext()->setContextProperty(QStringLiteral("rootWindow"), this);
+    // Tab goes through the list's controls and on to the page's next widget.
+    new QML::FormSceneTabs(list);
     if (list->loadSource(QUrl(QString::fromLatin1(ConnectorListUrl))))
         list->rootObject()->setProperty("useAcceptanceButtons", false);
     else

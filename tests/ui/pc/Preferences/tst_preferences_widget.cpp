@@ -1,14 +1,17 @@
 // The preferences' page container: which tabs and groups a session is offered (signed out, signed
 // in to the simulated service under several configurations, a session without a media engine),
 // the page it opens on, the proxy values it reads, the connector list, the sound-event list's
-// height and the help topic of the page shown.
+// height, the help topic of the page shown, and Tab through every control of every page, each
+// showing that it has the keys.
 #include "Preferences/preferences_widget.h"
 #include "libqml/utils/style.h"
 #include "support/configured_session.h"
 #include "support/qml_test_main.h"
+#include "support/scene_items.h"
 #include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
+#include "support/tab_walk.h"
 #include "support/theme_resources.h"
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/settings/settings.h"
@@ -19,6 +22,8 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -85,6 +90,7 @@ private slots:
     void soundsOfferTheThemesRingSignals_data();
     void soundsOfferTheThemesRingSignals();
     void pagesSaveInTheirOrder();
+    void tabReachesEveryControlOfEveryPage();
 
 private:
     Widgets::PreferencesWidget* open(Session session, const Flags& flags, int tab);
@@ -415,6 +421,61 @@ void TestPreferencesWidget::pagesSaveInTheirOrder()
     QCOMPARE(pages,
         QStringList({"GeneralSettingsHandler", "LanguageHandler", "LoggingHandler", "SoundsHandler", "AudioHandler",
             "BlfHandler", "CredentialsHandler", "VideoHandler", "AddinsHandler", "ConfirmationsHandler"}));
+}
+
+// From each page's tab, Tab goes through every control the page shows, the add-ins list's among
+// them, and comes back; each control looks different while it has the keys.
+void TestPreferencesWidget::tabReachesEveryControlOfEveryPage()
+{
+    m_Addins.appendRow(new QStandardItem(QStringLiteral("Dialler")));
+    Widgets::PreferencesWidget* widget = open(Session::Signed, {85, 100, 129, 302}, 0);
+    QVERIFY(widget);
+    widget->resize(700, 900);
+    widget->show();
+    widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(widget));
+    QTabWidget* tabs = widget->form()->preferencesTabs;
+    QVERIFY(tabs->count() >= 4);
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        tabs->tabBar()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(tabs->tabBar()->hasFocus());
+        // Each control as it looks with the keys.
+        QMap<QWidget*, QImage> focused;
+        QList<TabWalk::Stop> stops;
+        for (int press = 0; press < 120; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const TabWalk::Stop stop = TabWalk::current();
+            if (stops.contains(stop))
+                break;
+            stops << stop;
+            if (stop.item) {
+                QQuickItem* frame = SceneItems::named(stop.item, QStringLiteral("keyFocusFrame"));
+                QVERIFY2(frame && frame->isVisible(), qPrintable(stop.name()));
+            } else if (stop.widget && !qobject_cast<QQuickWidget*>(stop.widget.data())) {
+                focused.insert(stop.widget, stop.widget->grab().toImage());
+            }
+        }
+        const QString walked = TabWalk::names(stops).join(QLatin1Char(' '));
+        QVERIFY2(stops.constLast().widget == tabs->tabBar(), qPrintable(walked));
+        for (QWidget* control : TabWalk::controls(widget))
+            QVERIFY2(TabWalk::reached(stops, control),
+                qPrintable(tabs->tabText(page) + QStringLiteral(": ") + control->objectName()
+                    + QStringLiteral(" not in ") + walked));
+        // Without the keys each looks otherwise.
+        tabs->tabBar()->setFocus(Qt::TabFocusReason);
+        for (auto it = focused.cbegin(); it != focused.cend(); ++it) {
+            if (it.key() != tabs->tabBar())
+                QVERIFY2(it.key()->grab().toImage() != it.value(), qPrintable(it.key()->objectName()));
+        }
+        if (widget->form()->manageAddinsWidget->isVisible()) {
+            QStringList inList;
+            for (const TabWalk::Stop& stop : stops)
+                if (stop.item)
+                    inList << stop.name();
+            QCOMPARE(inList, (QStringList {"expandButton", "enabledCheckBox"}));
+        }
+    }
 }
 
 ZARN_QML_TEST_MAIN(TestPreferencesWidget)

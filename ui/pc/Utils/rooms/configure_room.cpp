@@ -52,6 +52,9 @@ ConfigureRoom::ConfigureRoom(const QString& roomJid, const QXmppDataForm& config
     retranslate();
     m_MembersList->setModel(m_Members);
     m_MembersWidget->layout()->setContentsMargins(0, 0, 0, 0);
+    ZU_CONNECT(m_Members, &QAbstractItemModel::rowsInserted, this, &ConfigureRoom::updateMembersFocus);
+    ZU_CONNECT(m_Members, &QAbstractItemModel::rowsRemoved, this, &ConfigureRoom::updateMembersFocus);
+    ZU_CONNECT(m_Members, &QAbstractItemModel::modelReset, this, &ConfigureRoom::updateMembersFocus);
 
     ZU_CONNECT(m_CreateButton, &QPushButton::clicked, this, &ConfigureRoom::accepted);
     ZU_CONNECT(m_EditButton, &QPushButton::clicked, this, &ConfigureRoom::accepted);
@@ -60,6 +63,7 @@ ConfigureRoom::ConfigureRoom(const QString& roomJid, const QXmppDataForm& config
     ZU_CONNECT(m_RemoveButton, &QPushButton::clicked, this, &ConfigureRoom::removeClicked);
     ZU_CONNECT(m_PrivateRoom, &QRadioButton::toggled, this, &ConfigureRoom::privateStatusChanged);
 
+    updateMembersFocus();
     if (m_CreateMode) {
         m_EditButton->hide();
         m_EnableHistory->setChecked(true);
@@ -257,6 +261,14 @@ void ConfigureRoom::privateStatusChanged(bool isPrivate)
         return;
     m_MembersWidget->setEnabled(isPrivate);
     m_MembersList->setModel(isPrivate ? m_Members : nullptr);
+    updateMembersFocus();
+}
+
+void ConfigureRoom::updateMembersFocus()
+{
+    // An empty list would hold the keys with nothing to show them on: Tab passes it by.
+    const QAbstractItemModel* model = m_MembersList->model();
+    m_MembersList->setFocusPolicy(model && model->rowCount() > 0 ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void ConfigureRoom::closeEvent(QCloseEvent* event)

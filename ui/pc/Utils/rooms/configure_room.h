@@ -66,6 +66,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The members list is a Tab stop only while it has rows.
+    void updateMembersFocus();
     void buildForm();
     void retranslate();
     void fillFromForm();

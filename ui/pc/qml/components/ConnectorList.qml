@@ -50,6 +50,7 @@ Item {
 
                 TextButton {
                     objectName: "expandButton"
+                    keyboardFocusable: true
                     width: 14
                     height: 14
                     visible: !root.useAcceptanceButtons
@@ -83,6 +84,7 @@ Item {
 
                     TextButton {
                         objectName: "enableButton"
+                        keyboardFocusable: true
                         width: 68
                         height: 24
                         label.text: qsTr("Enable") + root.lang
@@ -91,6 +93,7 @@ Item {
 
                     TextButton {
                         objectName: "disableButton"
+                        keyboardFocusable: true
                         width: 68
                         height: 24
                         label.text: qsTr("Disable") + root.lang
@@ -100,6 +103,7 @@ Item {
 
                 Checkbox {
                     objectName: "enabledCheckBox"
+                    keyboardFocusable: true
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !root.useAcceptanceButtons
                     helper: qmlHelper

@@ -1,7 +1,9 @@
 import QtQuick 2.15
 import Kalvos 1.0 as K
 
-// A button with a centred, wrapping text; it follows the same activable and enabled rules as Button.
+// A button with a centred, wrapping text; it follows the same activable and enabled rules as Button,
+// and as there, where the window lets the keyboard reach it (keyboardFocusable), Tab stops on it while
+// it is enabled, a frame shows it has the keys, and Space, Return or Enter click it.
 Rectangle {
     id: button
 
@@ -14,6 +16,7 @@ Rectangle {
     property bool clickedActive: false
     // Its own, so that a disabled button still reports the mouse entering and leaving (tool tips).
     property bool enabled: true
+    property bool keyboardFocusable: false
 
     readonly property bool hovered: enabled && mouseArea.containsMouse
     readonly property bool pressedDown: enabled && mouseArea.pressed
@@ -30,6 +33,17 @@ Rectangle {
     implicitHeight: labelText.height + 10
     color: K.Style.colors.defaultButton
     opacity: enabled ? 1.0 : disabledOpacity
+    activeFocusOnTab: keyboardFocusable && enabled && visible
+
+    Keys.onPressed: event => {
+        if (!button.keyboardFocusable || !button.enabled)
+            return
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            mouseArea.click({ "x": width / 2, "y": height / 2, "button": Qt.LeftButton, "buttons": 0,
+                                "modifiers": event.modifiers, "accepted": true })
+        }
+    }
 
     Rectangle {
         objectName: "hoverCover"
@@ -57,6 +71,17 @@ Rectangle {
         font.pixelSize: 11
         font.family: K.Style.fontFamily
         color: "white"
+    }
+
+    Rectangle {
+        objectName: "keyFocusFrame"
+        anchors.fill: parent
+        z: 1
+        color: "transparent"
+        radius: button.radius
+        border.width: 2
+        border.color: K.Style.colors.activeBackground
+        visible: button.keyboardFocusable && button.activeFocus
     }
 
     ButtonMouseArea {

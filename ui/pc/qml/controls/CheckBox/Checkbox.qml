@@ -2,6 +2,8 @@ import QtQuick 2.15
 import Kalvos 1.0 as K
 
 // A check box: its image and a text beside it. A click or the space key toggles it while enabled.
+// Where the window lets the keyboard reach it (keyboardFocusable), Tab stops on it while it is enabled
+// and a frame shows it has the keys.
 Item {
     id: checkbox
 
@@ -15,6 +17,7 @@ Item {
     property bool textWrapping: false
     // 0 leaves a disabled check box as it is.
     property real disabledOpacity: 0
+    property bool keyboardFocusable: false
 
     signal clicked
 
@@ -26,6 +29,7 @@ Item {
     implicitWidth: image.width + labelText.implicitWidth + 2
     implicitHeight: Math.max(image.height, labelText.height)
     opacity: !enabled && disabledOpacity > 0 ? disabledOpacity : 1.0
+    activeFocusOnTab: keyboardFocusable && enabled && visible
 
     Keys.onSpacePressed: toggle()
 
@@ -52,6 +56,16 @@ Item {
         font.pixelSize: 12
         font.family: K.Style.fontFamily
         color: K.Style.colors.blackText
+    }
+
+    Rectangle {
+        objectName: "keyFocusFrame"
+        anchors.fill: parent
+        anchors.margins: -1
+        color: "transparent"
+        border.width: 1
+        border.color: K.Style.colors.activeBackground
+        visible: checkbox.keyboardFocusable && checkbox.activeFocus
     }
 
     MouseArea {

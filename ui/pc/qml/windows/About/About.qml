@@ -129,6 +129,7 @@ W.Window {
         id: okButton
 
         objectName: "okButton"
+        keyboardFocusable: true
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 10
         anchors.horizontalCenter: parent.horizontalCenter
