@@ -170,7 +170,6 @@ int main(int argc, char** argv)
     auto* web = window.view()->rootObject()->findChild<QDeclarativeWebView2*>(QStringLiteral("chatPage"));
     if (!pane || !web)
         return 1;
-    QObject::connect(&model, SIGNAL(messageAdded(QVariant, QVariant)), pane, SLOT(addMessage(QVariant, QVariant)));
     window.show();
 
     // Opening: the rebuild of the whole page and its load, until fragments may flow.

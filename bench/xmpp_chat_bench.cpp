@@ -259,13 +259,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_xmpp_chat: no chat model\n");
         return 1;
     }
-    QObject::connect(model,
-        static_cast<void (Models::Chat::MessageModel::*)(QVariant, QVariant)>(
-            &Models::Chat::MessageModel::messageAdded),
-        &app, [&] {
-            if (handedMs < 0)
-                handedMs = wallMs();
-        });
+    QObject::connect(model, &Models::Chat::MessageModel::entryAdded, &app, [&] {
+        if (handedMs < 0)
+            handedMs = wallMs();
+    });
     QObject::connect(page, &QDeclarativeWebView2::titleChanged, &app, [&] {
         if (heardMs < 0 && shownNow() >= awaited)
             heardMs = wallMs();

@@ -216,7 +216,7 @@ struct Chat
         model->setSourceModel(chat->getChatModel());
         model->setChat(chat.get());
         model->setFtModel(transfers.get());
-        QObject::connect(model.get(), qOverload<QVariant, QVariant>(&Models::Chat::MessageModel::messageAdded),
+        QObject::connect(model.get(), &Models::Chat::MessageModel::entryAdded,
             [this](const QVariant& html, const QVariant& prepend) { copy.add(html.toString(), prepend.toBool()); });
         channel.registerObject(QStringLiteral("qml"), model->bridge());
         channel.connectTo(&transport);

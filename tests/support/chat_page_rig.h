@@ -13,9 +13,9 @@
 
 #include <memory>
 
-// The chat page in the program's web view over a message model, wired as the chat window wires its
-// pane; each test case gets a page of its own. The page is read through dom(), which asks the page
-// for a value and reads it back from the document's title.
+// The chat page in the program's web view over a message model, as the chat window holds it; each
+// test case gets a page of its own. The page is read through dom(), which asks the page for a value
+// and reads it back from the document's title.
 class ChatPageRig
 {
 public:
@@ -51,15 +51,8 @@ public:
         m_Scene = std::make_unique<QmlScene>();
         m_Scene->setContextProperty(QStringLiteral("chatModel"), m_Model.get());
         QVERIFY2(m_Scene->loadText(sceneText()), qPrintable(m_Scene->errors()));
-        QObject* chat = m_Scene->item(QStringLiteral("chat"));
-        QVERIFY(chat);
-        // As the window wires the pane.
-        QVERIFY(connect(SIGNAL(messageAdded(QVariant, QVariant)), chat, SLOT(addMessage(QVariant, QVariant))));
-        QVERIFY(connect(
-            SIGNAL(contactNameChanged(QVariant, QVariant)), chat, SLOT(contactNameChanged(QVariant, QVariant))));
-        QVERIFY(connect(SIGNAL(stateChanged(QVariant, QVariant)), chat, SLOT(ftStateChanged(QVariant, QVariant))));
-        QVERIFY(connect(SIGNAL(progressChanged(QVariant, QVariant, QVariant)), chat,
-            SLOT(ftProgressChanged(QVariant, QVariant, QVariant))));
+        // The page listens to its model itself.
+        QVERIFY(m_Scene->item(QStringLiteral("chat")));
         QVERIFY(waitForLoad());
     }
 
@@ -111,11 +104,6 @@ Item {
     }
 }
 )";
-    }
-
-    bool connect(const char* signal, QObject* chat, const char* slot) const
-    {
-        return QObject::connect(m_Model.get(), signal, chat, slot);
     }
 
     std::unique_ptr<ThemeResources> m_Theme;

@@ -16,7 +16,7 @@ void ChatHistory::addMessage(const QString& chat, int session, const Vorn::Data:
 {
     if (m_Database)
         m_Database->writeChatMessage(chat, message);
-    emit messageAdded(chat, session, message);
+    emit messageRecorded(chat, session, message);
 }
 
 void ChatHistory::addHistory(const QString& chat, int session, const QList<Vorn::Data::Message::Data>& messages)

@@ -27,7 +27,7 @@ public:
     void setCommsDb(Vorn::Databases::Comms* database) { m_Database = database; }
     Vorn::Databases::Comms* commsDb() const { return m_Database; }
 
-    // A message of the conversation under way (sent or received): messageAdded. It replaces a
+    // A message of the conversation under way (sent or received): messageRecorded. It replaces a
     // kept one with its id.
     void addMessage(const QString& chat, int session, const Vorn::Data::Message::Data& message);
     // A batch of the service's history, oldest first: historyAdded. What is kept already stays as
@@ -48,7 +48,7 @@ public:
     static QDateTime since(int age);
 
 signals:
-    void messageAdded(const QString& chat, int session, const Vorn::Data::Message::Data& message);
+    void messageRecorded(const QString& chat, int session, const Vorn::Data::Message::Data& message);
     void historyAdded(const QString& chat, int session, const QList<Vorn::Data::Message::Data>& messages);
     void statusChanged(const QString& chat, int session, const QString& id, int status);
     void messageRemoved(const QString& chat, int session, const QString& id);

@@ -208,10 +208,11 @@ ChatHistory* XmppChat::history() const
 
 void XmppChat::listenTo(ChatHistory* history)
 {
-    connect(history, &ChatHistory::messageAdded, this, [this](const QString& chat, int session, const Data& message) {
-        if (isOwn(chat, session))
-            m_Model->appendMessage(message);
-    });
+    connect(
+        history, &ChatHistory::messageRecorded, this, [this](const QString& chat, int session, const Data& message) {
+            if (isOwn(chat, session))
+                m_Model->appendMessage(message);
+        });
     connect(history, &ChatHistory::historyAdded, this,
         [this](const QString& chat, int session, const QList<Data>& messages) {
             if (isOwn(chat, session))

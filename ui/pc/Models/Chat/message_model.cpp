@@ -108,7 +108,7 @@ void MessageModel::send(const PageFeed::Update& update, bool prepend)
 {
     switch (update.kind) {
     case PageFeed::Update::Entry:
-        emit messageAdded(update.html, prepend);
+        emit entryAdded(update.html, prepend);
         break;
     case PageFeed::Update::Message:
         emit messageChanged(update.id, update.html);

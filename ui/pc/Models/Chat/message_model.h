@@ -47,16 +47,17 @@ class ChatPageBridge;
 class TransferEntries;
 
 // The chat page of one chat session window: renders the newest block of the conversation as one
-// HTML page, then hands every later entry to the page as a fragment. The older entries wait in
-// blocks (EntryBlocks) until the page, scrolled near its top, asks for them
-// (ChatPageBridge::olderEntriesRequested): each comes as one fragment put above the others, the last
-// one with the conversation's start. Fragments wait while the page (re)loads: each new content gets a
-// generation, written into the page, and only the load of the current generation releases them. A
-// page that has loaded takes a later content (another history period) into its list in place
-// (contentReplaced), not as a new document, which keeps a reader who is not at the end where they
-// were; only a new style sheet loads a new document. Page elements are named by tokens of the model's
-// own, never by platform ids. The page's document is a PageDocument, a message's entry comes from
-// MessageEntries, a transfer's from TransferEntries and a notice's from ChatNotices.
+// HTML page, then hands every later entry to the page as a fragment (entryAdded; the page, ChatPage,
+// hears this model's signals itself). The older entries wait in blocks (EntryBlocks) until the
+// page, scrolled near its top, asks for them (ChatPageBridge::olderEntriesRequested): each comes as
+// one fragment put above the others, the last one with the conversation's start. Fragments wait
+// while the page (re)loads: each new content gets a generation, written into the page, and only the
+// load of the current generation releases them. A page that has loaded takes a later content
+// (another history period) into its list in place (contentReplaced), not as a new document, which
+// keeps a reader who is not at the end where they were; only a new style sheet loads a new
+// document. Page elements are named by tokens of the model's own, never by platform ids. The page's
+// document is a PageDocument, a message's entry comes from MessageEntries, a transfer's from
+// TransferEntries and a notice's from ChatNotices.
 //
 // A service's history comes a page at a time, newest first (FetchChatHistory answers a
 // Backend::ChatHistoryPage naming the page before it); Controllers::ServiceHistoryReader hands it on
@@ -116,7 +117,8 @@ signals:
     // The list of the loaded page is to hold body instead, as the content of generation; older:
     // older entries wait.
     void contentReplaced(int generation, bool older, const QString& body);
-    void messageAdded(QVariant message, QVariant prepend = false);
+    // A new entry for the page (its HTML): after the last, or before the first with prepend.
+    void entryAdded(QVariant entryHtml, QVariant prepend = false);
     void incomingMessage();
     // Platform transfer ids, for the file-transfer model.
     void acceptFt(QVariant id);
@@ -160,9 +162,10 @@ public slots:
     void onCurrentSharerChanged(const QString& oldSharerJid, const QString& newSharerJid);
 
 protected slots:
-    void messageAdded(int index, Vorn::Data::Message::Data& message);
-    void messageRemoved(int index, Vorn::Data::Message::Data& message);
-    void messageUpdated(int index, Vorn::Data::Message::Data& message);
+    // The chat model's changes.
+    void onMessageAdded(int index, Vorn::Data::Message::Data& message);
+    void onMessageRemoved(int index, Vorn::Data::Message::Data& message);
+    void onMessageUpdated(int index, Vorn::Data::Message::Data& message);
     void modelReset();
     void typersChanged(const QStringList& typers);
     void participantNameChanged(const QString& contactId, const QString& newName);

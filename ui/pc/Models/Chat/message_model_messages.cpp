@@ -38,10 +38,9 @@ void MessageModel::setSourceModel(Vorn::Models::ChatModel* chatModel)
     m_OlderEntries.clear();
     if (!chatModel)
         return;
-    connect(chatModel, &ChatModel::messageAdded, this,
-        static_cast<void (MessageModel::*)(int, Data&)>(&MessageModel::messageAdded));
-    connect(chatModel, &ChatModel::messageRemoved, this, &MessageModel::messageRemoved);
-    connect(chatModel, &ChatModel::messageUpdated, this, &MessageModel::messageUpdated);
+    connect(chatModel, &ChatModel::messageAdded, this, &MessageModel::onMessageAdded);
+    connect(chatModel, &ChatModel::messageRemoved, this, &MessageModel::onMessageRemoved);
+    connect(chatModel, &ChatModel::messageUpdated, this, &MessageModel::onMessageUpdated);
     connect(chatModel, &ChatModel::modelReset, this, &MessageModel::modelReset);
     connect(chatModel, &ChatModel::showAddUsersInfo, this, &MessageModel::onShowAddUsersInfo);
 }
@@ -135,7 +134,7 @@ void MessageModel::noteReceived(const Data& message)
     emit lastMessageReceivedChanged();
 }
 
-void MessageModel::messageAdded(int index, Data& message)
+void MessageModel::onMessageAdded(int index, Data& message)
 {
     Q_UNUSED(index)
     if (!EntryBlocks::isShown(message))
@@ -145,14 +144,14 @@ void MessageModel::messageAdded(int index, Data& message)
     addHtml(html, message.direction() == Data::Incoming, false);
 }
 
-void MessageModel::messageRemoved(int index, Data& message)
+void MessageModel::onMessageRemoved(int index, Data& message)
 {
     Q_UNUSED(index)
     Q_UNUSED(message)
     modelReset();
 }
 
-void MessageModel::messageUpdated(int index, Data& message)
+void MessageModel::onMessageUpdated(int index, Data& message)
 {
     Q_UNUSED(index)
     if (!EntryBlocks::isShown(message))

@@ -113,7 +113,7 @@ void TestChatPage::hostileTextStaysText()
 void TestChatPage::namesAndTransferUpdates()
 {
     // A sender label and a transfer entry as the model draws them; the updates come as data.
-    emit m_Page.model()->messageAdded(
+    emit m_Page.model()->entryAdded(
         QStringLiteral("<span class='sender annaexamplecom'>anna@example.com</span>"
                        "<div class='filetransfer' id='filetransfer-t1'><img class='progressbar' "
                        "id='progressbar-t1' /><span id='ft_loaded-t1'>0</span></div>"));

@@ -57,7 +57,7 @@ void TestChatPageBridge::noNetworkLoads()
 {
     // Even markup the model would never make cannot fetch anything.
     const QString url = m_Server->url(QStringLiteral("/tracker.png"));
-    emit m_Page.model()->messageAdded(
+    emit m_Page.model()->entryAdded(
         QStringLiteral("<img id='remote' src='%1'><link rel='stylesheet' href='%1'>").arg(url));
     QCOMPARE(m_Page.dom(QStringLiteral("document.querySelectorAll('#remote').length")), QStringLiteral("1"));
     // The image is done with once its load has failed: by then a fetch would have reached the server.

@@ -129,7 +129,7 @@ int entryCount(const QString& html)
 QStringList olderBlocks(MessageModel& model, int generation)
 {
     QStringList blocks;
-    QSignalSpy added(&model, SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(&model, SIGNAL(entryAdded(QVariant, QVariant)));
     for (int asked = 0; asked < 100; ++asked) {
         model.olderEntriesRequested(generation);
         if (added.isEmpty())
@@ -191,7 +191,7 @@ void TestEntryBlocks::blocksReadAsTheConversation()
     conversation.loadPage();
 
     // The conversation as it reads when each entry arrives on the page at its end.
-    QSignalSpy added(&model, SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(&model, SIGNAL(entryAdded(QVariant, QVariant)));
     conversation.addAll(shape);
     QCOMPARE(added.count(), entries);
     QStringList arrived;
@@ -240,7 +240,7 @@ void TestEntryBlocks::requestOfAnEarlierPageIsIgnored()
     const int first = model.pageGeneration();
     const QString firstBody = conversation.body();
     conversation.loadPage();
-    QSignalSpy added(&model, SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(&model, SIGNAL(entryAdded(QVariant, QVariant)));
     for (const int generation : {first - 1, first + 1, -1, 0})
         model.olderEntriesRequested(generation);
     QCOMPARE(added.count(), 0);
@@ -269,7 +269,7 @@ void TestEntryBlocks::requestBeforeTheLoadIsAnsweredAfterIt()
     const Shape shape {EntryBlocks::Size + 30, 0, 1000, 2};
     conversation.addAll(shape);
     QMetaObject::invokeMethod(&model, "modelReset");
-    QSignalSpy added(&model, SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(&model, SIGNAL(entryAdded(QVariant, QVariant)));
     // The page asks before the program has learnt that it loaded; a message arrives meanwhile.
     model.olderEntriesRequested(model.pageGeneration());
     conversation.add(shape, shape.entries);

@@ -98,7 +98,7 @@ void TestMessageModel::maxMessageLengthFromInstallation()
 void TestMessageModel::fragmentsWaitForTheLoad()
 {
     auto model = makeModel();
-    QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QMetaObject::invokeMethod(model.get(), "participantAdded", Q_ARG(QStringList, {"Anna"}), Q_ARG(bool, false));
     QMetaObject::invokeMethod(model.get(), "onRoomClosed");
     model->onShowAddUsersInfo();
@@ -125,7 +125,7 @@ void TestMessageModel::reloadWithMessagesArriving()
 {
     auto model = makeModel();
     loadPage(*model);
-    QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QSignalSpy changed(model.get(), SIGNAL(htmlChanged()));
     const int before = model->pageGeneration();
 
@@ -150,7 +150,7 @@ void TestMessageModel::loadOfEarlierContentReleasesNothing()
     auto model = makeModel();
     const int first = model->pageGeneration();
     QMetaObject::invokeMethod(model.get(), "modelReset");
-    QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QMetaObject::invokeMethod(model.get(), "onRoomClosed");
 
     // The web view reports the end of the first content's load after the second was set.
@@ -228,7 +228,7 @@ void TestMessageModel::notices()
 
     auto model = makeModel();
     loadPage(*model);
-    QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QSignalSpy incoming(model.get(), SIGNAL(incomingMessage()));
     bool invoked = false;
     if (arguments.size() == 1)
@@ -254,7 +254,7 @@ void TestMessageModel::noticeWithoutNames()
 {
     auto model = makeModel();
     loadPage(*model);
-    QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QMetaObject::invokeMethod(model.get(), "participantAdded", Q_ARG(QStringList, {}), Q_ARG(bool, true));
     QMetaObject::invokeMethod(model.get(), "participantAdded", Q_ARG(QStringList, {}), Q_ARG(bool, false));
     QCOMPARE(added.count(), 0);
@@ -275,7 +275,7 @@ void TestMessageModel::roomClosingMinutes()
     QFETCH(int, minutes);
     auto model = makeModel();
     loadPage(*model);
-    QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QMetaObject::invokeMethod(model.get(), "onRoomIsClosing", Q_ARG(unsigned, seconds));
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.first().at(0).toString(),
@@ -289,7 +289,7 @@ void TestMessageModel::sharerChange()
 {
     auto model = makeModel();
     loadPage(*model);
-    QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QMetaObject::invokeMethod(model.get(), "onCurrentSharerChanged", Q_ARG(QString, "Anna Anna"), Q_ARG(QString, "Bo"));
     QCOMPARE(added.count(), 2);
     QVERIFY(fragments(added).at(0).startsWith(NoticeStart + QStringLiteral("<bdi>Anna</bdi>'s share stopped ")));
@@ -349,7 +349,7 @@ void TestMessageModel::roomSenderGoesByNickname()
     Vorn::Models::ChatModel chat;
     model->setSourceModel(&chat);
     loadPage(*model);
-    QSignalSpy added(model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     // A room occupant nobody has named is shown by the nickname the line came with, as text;
     // without one, by its address.
     const struct

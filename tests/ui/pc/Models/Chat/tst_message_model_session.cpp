@@ -153,7 +153,7 @@ void TestMessageModelSession::sentAndReceived()
 {
     openChat();
     loadPage();
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QSignalSpy incoming(m_Model.get(), SIGNAL(incomingMessage()));
     QSignalSpy received(m_Model.get(), SIGNAL(lastMessageReceivedChanged()));
 
@@ -200,7 +200,7 @@ void TestMessageModelSession::emoticonsBetweenLinks()
     openChat();
     m_Model->setSmileys(Vorn::Models::SmileysPtr(new Vorn::Models::Smileys));
     loadPage();
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     domain().receiveMessage(User, Ada, QStringLiteral("<b>:)</b> http://example.com/a:Pb :'("), QStringLiteral("Ada"));
     QTRY_COMPARE(added.count(), 1);
     const QString html = added.first().at(0).toString();
@@ -214,7 +214,7 @@ void TestMessageModelSession::deliveryFailureAfterDisplay()
     openChat();
     loadPage();
     domain().setDelivery(User, Ada, ChatDomain::TimeOut);
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QSignalSpy changed(m_Model.get(), SIGNAL(messageChanged(QVariant, QVariant)));
     m_Chat->sendMessage(QStringLiteral("are you there?"));
     QTRY_COMPARE(added.count(), 1);
@@ -252,7 +252,7 @@ void TestMessageModelSession::participantsReachThePage()
 {
     openChat();
     loadPage();
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QSignalSpy names(m_Model.get(), SIGNAL(contactNameChanged(QVariant, QVariant)));
     Vorn::Models::CommsSessionParticipants* participants = m_Session->getParticipants();
 
@@ -290,7 +290,7 @@ void TestMessageModelSession::roomLeaversAsTheServiceSaysWhy()
     m_Model = std::make_unique<MessageModel>(m_Sim.session->contactsManager(), true);
     m_Model->setParticipants(m_Session->getParticipants());
     loadPage();
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
 
     // The owner sends Bo out; Cy goes of her own accord.
     m_Sim.session->getXmppChatController()->kickParticipant(team, QStringLiteral("bo@example.net"));
@@ -315,7 +315,7 @@ void TestMessageModelSession::reloadWithMessagesArriving()
 {
     openChat();
     loadPage();
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QSignalSpy changed(m_Model.get(), SIGNAL(htmlChanged()));
     domain().receiveMessage(User, Ada, QStringLiteral("one"), QStringLiteral("Ada"));
     QTRY_COMPARE(added.count(), 1);
@@ -393,7 +393,7 @@ void TestMessageModelSession::strangersTextCannotReorderThePage()
 {
     openChat();
     loadPage();
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     const QChar override(0x202E);
     Vorn::Models::CommsSessionParticipants* participants = m_Session->getParticipants();
     emit participants->participantNameChanged(
@@ -437,7 +437,7 @@ void TestMessageModelSession::fileOfferedAcceptedAndShown()
     openChat();
     loadPage();
     DesktopUrlCapture desktop({QStringLiteral("file")});
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QSignalSpy incoming(m_Model.get(), SIGNAL(incomingMessage()));
     QSignalSpy states(m_Model.get(), SIGNAL(stateChanged(QVariant, QVariant)));
     QSignalSpy progress(m_Model.get(), SIGNAL(progressChanged(QVariant, QVariant, QVariant)));
@@ -546,7 +546,7 @@ void TestMessageModelSession::outgoingFileTooLargeStopsAtOnce()
     // Files of more than 1 KB may not be sent.
     openChat(Members, {{173, QStringLiteral("1")}});
     loadPage();
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QSignalSpy states(m_Model.get(), SIGNAL(stateChanged(QVariant, QVariant)));
     const QString path = m_Dirs->path(QStringLiteral("big.bin"));
     QFile file(path);
@@ -574,7 +574,7 @@ void TestMessageModelSession::incomingFileStoppedAsTooLargeSaysSo()
     // No limit of the provider's: the service's own bound stops a file whose offer told no size.
     openChat();
     loadPage();
-    QSignalSpy added(m_Model.get(), SIGNAL(messageAdded(QVariant, QVariant)));
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
     QSignalSpy states(m_Model.get(), SIGNAL(stateChanged(QVariant, QVariant)));
     const QString id = domain().offerFile(User, Ada, QStringLiteral("endless.bin"), -1, QByteArray("z"));
     QTRY_COMPARE(added.count(), 1);

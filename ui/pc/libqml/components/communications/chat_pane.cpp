@@ -86,15 +86,14 @@ void ChatPane::setMessageModel(Models::Chat::MessageModel* model)
     if (m_MessageModel)
         m_MessageModel->disconnect(this);
     m_MessageModel = model;
+    // Before the page hears of the model: a new entry makes the session the current one first.
+    if (model) {
+        connect(model, &Models::Chat::MessageModel::entryAdded, this, &ChatPane::updateSession);
+        connect(model, &Models::Chat::MessageModel::incomingMessage, this, &ChatPane::incomingMessage);
+    }
     emit messageModelChanged();
-    if (!model)
-        return;
-    connect(model, qOverload<QVariant, QVariant>(&Models::Chat::MessageModel::messageAdded), this,
-        &ChatPane::updateSession);
-    connect(
-        model, qOverload<QVariant, QVariant>(&Models::Chat::MessageModel::messageAdded), this, &ChatPane::messageAdded);
-    connect(model, &Models::Chat::MessageModel::incomingMessage, this, &ChatPane::incomingMessage);
-    requestFirstMessages();
+    if (model)
+        requestFirstMessages();
 }
 
 void ChatPane::releaseMessageModel()

@@ -79,9 +79,6 @@ public slots:
     void updateSession();
 
 signals:
-    // The model's new page entry, passed on: a slot of the model shares the signal's name, so a
-    // scene cannot reach the signal on the model itself.
-    void messageAdded(QVariant message, QVariant prepend);
     void messageModelChanged();
     void smileysChanged();
     void newMessageCountChanged();

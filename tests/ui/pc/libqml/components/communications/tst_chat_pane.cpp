@@ -162,14 +162,14 @@ void TestChatPane::messageMakesItsSessionTheCurrentOne()
     QVERIFY(!rig.controller()->currentSession());
 
     // The controller hears from each pane which communication a message last came to.
-    emit bertModel.messageAdded(QVariant());
+    emit bertModel.entryAdded(QVariant());
     QCOMPARE(rig.controller()->currentSession(), bert);
-    emit adaModel.messageAdded(QVariant());
+    emit adaModel.entryAdded(QVariant());
     QCOMPARE(rig.controller()->currentSession(), ada);
 
     // A released model no longer speaks for its pane.
     bertPane.releaseMessageModel();
-    emit bertModel.messageAdded(QVariant());
+    emit bertModel.entryAdded(QVariant());
     QCOMPARE(rig.controller()->currentSession(), ada);
 }
 

@@ -56,20 +56,6 @@ Rectangle {
         return Math.max(minimumInputHeight, Math.min(maximumInputHeight, Math.round(value)))
     }
 
-    // The model's fragments and changes go to the page.
-    function addMessage(messageHtml, prepend) {
-        conversation.addMessage(messageHtml, prepend)
-    }
-    function contactNameChanged(contactId, newName) {
-        conversation.contactNameChanged(contactId, newName)
-    }
-    function ftStateChanged(id, innerHtml) {
-        conversation.ftStateChanged(id, innerHtml)
-    }
-    function ftProgressChanged(id, percent, bytes) {
-        conversation.ftProgressChanged(id, percent, bytes)
-    }
-
     function sendMessage(text) {
         if (chat)
             chat.sendMessage(text)
@@ -94,27 +80,6 @@ Rectangle {
     onPreferenceActivated: {
         if (window)
             window.openPreferences()
-    }
-
-    // The model's fragments and changes go to the page (new entries by way of the chat pane).
-    Connections {
-        target: chatWidget.window ? chatWidget.window.chatPane : null
-        function onMessageAdded(message, prepend) {
-            chatWidget.addMessage(message, prepend)
-        }
-    }
-    Connections {
-        target: chatWidget.messageModel
-        ignoreUnknownSignals: true
-        function onStateChanged(id, innerHtml) {
-            chatWidget.ftStateChanged(id, innerHtml)
-        }
-        function onProgressChanged(id, percent, bytes) {
-            chatWidget.ftProgressChanged(id, percent, bytes)
-        }
-        function onContactNameChanged(contactId, newName) {
-            chatWidget.contactNameChanged(contactId, newName)
-        }
     }
 
     Connections {

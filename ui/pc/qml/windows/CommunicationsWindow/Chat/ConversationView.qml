@@ -21,23 +21,6 @@ Item {
 
     signal pressed()
 
-    function addMessage(messageHtml, prepend) {
-        if (page)
-            page.addMessage(messageHtml, prepend)
-    }
-    function contactNameChanged(contactId, newName) {
-        if (page)
-            page.contactNameChanged(contactId, newName)
-    }
-    function ftStateChanged(id, innerHtml) {
-        if (page)
-            page.ftStateChanged(id, innerHtml)
-    }
-    function ftProgressChanged(id, percent, bytes) {
-        if (page)
-            page.ftProgressChanged(id, percent, bytes)
-    }
-
     // Whether the page offers the scrolling this view drives.
     function pageScrolls() {
         return page !== null && typeof page.scrollBy === "function"

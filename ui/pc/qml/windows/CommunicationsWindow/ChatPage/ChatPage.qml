@@ -25,23 +25,6 @@ Item {
     // A mouse button went up over the page.
     signal mouseReleased()
 
-    // The pane hands the model's signals on to these.
-    function addMessage(messageHtml, prepend) {
-        call("addMessage", [String(messageHtml), prepend === true]);
-    }
-    function contactNameChanged(contactId, newName) {
-        call("changeName", [String(contactId), String(newName)]);
-    }
-    function ftStateChanged(id, innerHtml) {
-        call("updateFt", [String(id), String(innerHtml)]);
-    }
-    function ftProgressChanged(id, percent, bytes) {
-        call("setFtProgress", [String(id), Number(percent), String(bytes)]);
-    }
-    function messageChanged(id, html) {
-        call("updateMessage", [String(id), String(html)]);
-    }
-
     function scrollBy(dy) {
         call("scrollPageBy", [Math.round(Number(dy) || 0)]);
     }
@@ -146,11 +129,23 @@ Item {
         }
     }
 
+    // What the model hands over goes into the page by the page's own functions.
     Connections {
         target: chatPage.messageModel
-        // The window hands on the other signals; a failed delivery only this page shows.
+        function onEntryAdded(entryHtml, prepend) {
+            chatPage.call("addMessage", [String(entryHtml), prepend === true]);
+        }
         function onMessageChanged(id, html) {
-            chatPage.messageChanged(id, html);
+            chatPage.call("updateMessage", [String(id), String(html)]);
+        }
+        function onStateChanged(id, innerHtml) {
+            chatPage.call("updateFt", [String(id), String(innerHtml)]);
+        }
+        function onProgressChanged(id, percent, bytes) {
+            chatPage.call("setFtProgress", [String(id), Number(percent), String(bytes)]);
+        }
+        function onContactNameChanged(contactId, newName) {
+            chatPage.call("changeName", [String(contactId), String(newName)]);
         }
         function onContentReplaced(generation, older, body) {
             chatPage.replaceContent(generation, older, body);
