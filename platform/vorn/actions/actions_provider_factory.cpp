@@ -37,5 +37,24 @@ Provider* ActionsProviderFactory::createActionsProvider(QObject* parent, bool /*
     return provider;
 }
 
+void ActionsProviderFactory::routeTriggers(Provider* provider) const
+{
+    // One receiver, so that the order is this one. A receiver may delete the provider; the
+    // controller then hears nothing, as a later receiver of a deleted sender would not.
+    QPointer<Controllers::CommsSessionController> controller
+        = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    QPointer<ActionsProviderFactory> self(const_cast<ActionsProviderFactory*>(this));
+    QPointer<Provider> alive(provider);
+    connect(
+        provider, &Provider::actionTriggered, provider, [self, alive, controller](ActionData& data, Source& source) {
+            if (self)
+                self->onActionTriggered(data, source);
+            if (alive && controller)
+                controller->actionTriggered(data, source);
+        });
+}
+
+void ActionsProviderFactory::onActionTriggered(ActionData& /*data*/, Source& /*source*/) { }
+
 } // namespace Actions
 } // namespace Vorn

@@ -16,14 +16,18 @@ class SessionManagerBase;
 
 namespace Actions {
 
+class ActionData;
 class CommsSessionWatcherEnabler;
-class WebcollabEnabler;
 class Provider;
+class Source;
+class WebcollabEnabler;
 
 // Hands out the actions providers of one signed-in session.
 //
 // Its providers ask the session's communications-session controller whether an action must be
-// confirmed first (a second desktop share).
+// confirmed first (a second desktop share). A subclass that answers triggers routes its providers
+// with routeTriggers(): each trigger goes, by one connection, first to onActionTriggered() (the
+// application's own answer) and then to that controller; receivers connected later hear it after.
 //
 // The offer is the list of platform action ids the session can carry out, decided by the
 // configuration it signed in with (offeredActions; every id without a session or configuration);
@@ -48,6 +52,14 @@ public:
     // A new provider, child of parent. The flag is accepted for the callers; this layer gives it no
     // meaning.
     virtual Provider* createActionsProvider(QObject* parent, bool flag) const;
+
+    // A trigger of a routed provider's action, before the communications-session controller hears
+    // it; nothing here.
+    virtual void onActionTriggered(ActionData& data, Source& source);
+
+protected:
+    // The provider's triggers go to onActionTriggered(), then to the session's controller.
+    void routeTriggers(Provider* provider) const;
 
 private:
     QPointer<Sessions::SessionManagerBase> m_Session;

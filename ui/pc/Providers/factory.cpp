@@ -167,15 +167,9 @@ Factory::~Factory()
 Vorn::Actions::Provider* Factory::createActionsProvider(QObject* parent, bool flag) const
 {
     Vorn::Actions::Provider* provider = Vorn::Actions::ActionsProviderFactory::createActionsProvider(parent, flag);
-    // The factory is the first receiver of every trigger, the communications-session controller the
-    // second: connected in this order, on the one thread, they run in this order.
+    // Its triggers reach onActionTriggered, then the communications-session controller.
+    routeTriggers(provider);
     auto* self = const_cast<Factory*>(this);
-    ZU_CONNECT(provider, &Vorn::Actions::Provider::actionTriggered, self, &Factory::onActionTriggered);
-    Vorn::Sessions::SessionManagerBase* session = getSession();
-    if (Vorn::Controllers::CommsSessionController* controller
-        = session ? session->getCommsSessionController() : nullptr)
-        ZU_CONNECT(provider, &Vorn::Actions::Provider::actionTriggered, controller,
-            &Vorn::Controllers::CommsSessionController::actionTriggered);
     ZU_CONNECT(
         provider, &Vorn::Actions::Provider::actionConfirmationRequired, self, &Factory::onActionConfirmationRequired);
     return provider;

@@ -45,9 +45,10 @@ class ProfilePictureHelper;
 
 // The session's actions-provider factory: one per signed-in session, without a Qt parent.
 //
-// Every provider it hands out reports a triggered action first to the factory, which carries out
-// the contact actions (copy a number, favourites, profile card, add, presence subscription,
-// delete), then to the session's communications-session controller, which carries out the rest.
+// Every provider it hands out reports a triggered action (routeTriggers) first to the factory, which
+// carries out the contact actions (copy a number, favourites, profile card, add, presence
+// subscription, delete), then to the session's communications-session controller, which carries out
+// the rest.
 // It asks the questions about contacts, groups and desktop sharing, all of them non-blocking: an
 // answer that comes after the session (or the contact) has gone does nothing.
 class Factory : public Vorn::Actions::ActionsProviderFactory
@@ -124,7 +125,8 @@ public slots:
     // The availability menu is enabled while XMPP is connected or presence is offline-only.
     void onXmppConnectStateChanged();
 
-    void onActionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source);
+    // The contact and group actions; the communication actions are the controller's.
+    void onActionTriggered(Vorn::Actions::ActionData& data, Vorn::Actions::Source& source) override;
     void onActionConfirmationRequired(Vorn::Actions::Action& action);
     // A directory synchronisation of a contact being added is done: the contact takes the single
     // match's information and is added.

@@ -21,6 +21,33 @@ using Vorn::Controllers::CommsSessionController;
 
 namespace {
 
+// A factory that answers triggers itself, as the application's does: it notes how many requests the
+// service had when it heard each one.
+class AnsweringFactory : public Vorn::Actions::ActionsProviderFactory
+{
+public:
+    explicit AnsweringFactory(SimSession& sim)
+        : ActionsProviderFactory(sim.session.get(), sim.session->contactsManager(), nullptr)
+        , m_Sim(sim)
+    {
+    }
+    Vorn::Actions::Provider* routedProvider(QObject* parent)
+    {
+        Vorn::Actions::Provider* provider = createActionsProvider(parent, true);
+        routeTriggers(provider);
+        return provider;
+    }
+    void onActionTriggered(Vorn::Actions::ActionData&, Vorn::Actions::Source&) override
+    {
+        heard << m_Sim.service->requestLog().size();
+    }
+
+    QList<int> heard;
+
+private:
+    SimSession& m_Sim;
+};
+
 const QByteArray kFixture = SimFixtures::oneAccount(
     SimFixtures::json("'contacts': ["
                       "  {'id': 1, 'name': 'Ada', 'im': 'ada@example.net', 'numbers': {'work': '+49 30 1'}},"
@@ -44,6 +71,7 @@ private slots:
     void tooManyPartiesStartNothing();
     void refusalIsReported();
     void secondShareWaitsForConsent();
+    void routedTriggerReachesTheFactoryThenTheController();
     void unreachableNumbersArePerAccount();
     void menuCommandsCallTheServiceCodes_data();
     void menuCommandsCallTheServiceCodes();
@@ -241,6 +269,25 @@ void TestCommsSessionController::refusalIsReported()
     controller()->actionTriggered(chat, *composite({"contact:1"}));
     QVERIFY(failed.wait());
     QCOMPARE(failed.last().at(1).value<Vorn::Backend::RequestError>().code, Vorn::Backend::RequestError::Unavailable);
+}
+
+// One trigger: the factory's own answer, then the controller's request, then later receivers.
+void TestCommsSessionController::routedTriggerReachesTheFactoryThenTheController()
+{
+    AnsweringFactory factory(m_Sim);
+    Vorn::Actions::Provider* provider = factory.routedProvider(m_Owner.get());
+    provider->setAcceptedActions({Action::Call}, true);
+    provider->setActionSource(composite({"contact:1"}));
+    QList<int> later;
+    connect(provider, &Vorn::Actions::Provider::actionTriggered, this,
+        [this, &later] { later << m_Sim.service->requestLog().size(); });
+
+    // The sign-in's requests come before.
+    const int before = m_Sim.service->requestLog().size();
+    QVERIFY(provider->trigger(Action::Call));
+    QCOMPARE(factory.heard, QList<int> {before});
+    QCOMPARE(later, QList<int> {before + 1});
+    QCOMPARE(int(m_Sim.service->requestLog().last().kind), int(Request::StartCall));
 }
 
 void TestCommsSessionController::secondShareWaitsForConsent()
