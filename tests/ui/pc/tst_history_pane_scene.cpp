@@ -376,7 +376,7 @@ void TestHistoryPaneScene::questionGoesWithTheSession()
     showHistory(Ann, Filter::VoiceMail);
     QTRY_COMPARE(shownNames(), (QStringList {"Walt", "Vera"}));
     m_Scene->click(QStringLiteral("historyRow_1"));
-    m_Window->deleteVoiceMails();
+    emit m_Window->menuHandler()->deleteVoiceMails();
     QTRY_COMPARE(openBoxes().size(), 1);
     QPointer<Dialogs::MessageWindow> box = openBoxes().first();
     QCOMPARE(box->property("entryIds").toStringList(), QStringList {"v1"});

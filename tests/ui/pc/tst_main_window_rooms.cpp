@@ -370,7 +370,7 @@ void TestMainWindowRooms::invitationIsCopiedWithTheGuestLink()
 void TestMainWindowRooms::invitationIsMailedEncoded()
 {
     DesktopUrlCapture desktop({"mailto"});
-    m_Window->sendInvitation();
+    emit m_Window->menuHandler()->emailMyRoomInvitation();
     QTRY_COMPARE(desktop.opened.size(), 1);
     const QUrl mail = desktop.opened.first();
     QCOMPARE(mail.scheme(), QStringLiteral("mailto"));

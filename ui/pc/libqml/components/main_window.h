@@ -282,13 +282,6 @@ public slots:
     void roomsSelectionChanged(int selectedIndex) { selectionSources()->roomsSelectionChanged(selectedIndex); }
     void showOfflineContactsTriggered(bool checked) { m_Options->setShowOfflineContacts(checked); }
     void showStatusTriggered(bool checked) { m_Options->setShowStatus(checked); }
-    void alwaysOnTopTriggered() { m_Menus->toggleAlwaysOnTop(); }
-    // The contact and group commands of the menus: the contacts pane's, on its selection.
-    void addContactTriggered() { contactsPane()->addSelectedContacts(alwaysOnTopWindows()); }
-    void removeContactsTriggered() { contactsPane()->askToRemoveSelection(alwaysOnTopWindows()); }
-    void addContactsToGroupTriggered(int groupId) { contactsPane()->setSelectionInGroup(groupId, true); }
-    void removeContactsFromGroupTriggered(int groupId) { contactsPane()->setSelectionInGroup(groupId, false); }
-    void displayAddGroup() { contactsPane()->showAddGroupDialog(alwaysOnTopWindows()); }
     void groupDialogAccepted(const QString& text) { contactsPane()->addGroup(text); }
     Q_INVOKABLE void addNewGroup(const QString& text) { contactsPane()->addGroup(text); }
     void contactSortByFirstNameTriggered() { setPrimarySortField(true); }
@@ -300,10 +293,8 @@ public slots:
     // The call-settings window at that page; the overload without one opens its first page.
     void openCallSettings(Utils::CallSettingsPage page) { m_ToolWindows->openCallSettings(page); }
     void openCallSettings() { m_ToolWindows->openCallSettings(Utils::NoCallSettingsPage); }
-    // The My Room commands: the rooms pane's.
+    // My Room is ready: the rooms pane's.
     void myRoomReady() { roomsPane()->setMyRoomReady(); }
-    void copyInvitation() { roomsPane()->copyInvitation(); }
-    void sendInvitation() { roomsPane()->sendInvitation(); }
     // The rooms list asked of the service again, while the rooms pane shows.
     void clearAndFetchRooms();
     // The busy lamp is ready: the busy-lamp window (ToolWindows), beside this one.
@@ -311,8 +302,7 @@ public slots:
     void placeBlfWindow() { m_ToolWindows->placeBlfWindow(); }
     // The action's data is the id of the executive to call for.
     void callAsExecutiveMenuTriggered(QAction* action) { m_ExecutiveCalls->choose(action); }
-    // The voice-mail commands: the history pane's. The history list's Delete key deletes too.
-    void deleteVoiceMails() { historyPane()->deleteSelectedVoiceMails(alwaysOnTopWindows()); }
+    // The voice-mail commands: the history pane's. The history list's Delete key deletes.
     void deleteVoicemailsConfirmed() { historyPane()->deleteVoiceMailsOf(sender()); }
     Q_INVOKABLE void handleVoicemailDeleteKeyAction(int key)
     {
@@ -320,9 +310,8 @@ public slots:
     }
     void deleteVoicemailsFailed() { historyPane()->showDeleteFailed(alwaysOnTopWindows()); }
     void settingVoicemailsReadStatusFailed() { historyPane()->showReadStateFailed(alwaysOnTopWindows()); }
-    // "Change Profile Photo" and "Clear Profile Photo": the contacts pane's.
+    // "Change Profile Photo" of the scene's own presence: the contacts pane's.
     void changeAvatar() { contactsPane()->changeOwnPhoto(this); }
-    void clearAvatar() { contactsPane()->clearOwnPhoto(); }
     // The availability menu below a point of the scene.
     Q_INVOKABLE void popupAvailabilityMenu(const QPointF& scenePos);
 

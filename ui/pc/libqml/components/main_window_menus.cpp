@@ -19,6 +19,7 @@
 #include "zu/core/logging/logging.h"
 
 #include <QAction>
+#include <QPointer>
 
 namespace QML {
 
@@ -58,7 +59,7 @@ void MainWindowMenus::connectMenuActions(MainWindow* window, Vorn::Sessions::Ses
     if (!m_MenuActions)
         return;
     if (QAction* action = m_MenuActions->action(MenuActionId::AlwaysOnTop))
-        ZU_CONNECT(action, &QAction::triggered, window, &MainWindow::alwaysOnTopTriggered);
+        ZU_CONNECT(action, &QAction::triggered, this, &MainWindowMenus::toggleAlwaysOnTop);
     if (QAction* action = m_MenuActions->action(MenuActionId::SortByFirstName))
         ZU_CONNECT(action, &QAction::triggered, window, &MainWindow::contactSortByFirstNameTriggered);
     if (QAction* action = m_MenuActions->action(MenuActionId::SortByLastName))
@@ -110,22 +111,42 @@ void MainWindowMenus::connectHandler(MainWindow* window, const MainWindowPanes& 
     ZU_CONNECT(m_Handler, &MenuHandler::openMenu, window, &Window::openMenu);
     ZU_CONNECT(m_Handler, &MenuHandler::commActionTriggered, window, &MainWindow::commActionTriggered);
     ZU_CONNECT(m_Handler, &MenuHandler::startMyRoom, window, [window] { emit window->startMyRoom(); });
-    ZU_CONNECT(m_Handler, &MenuHandler::copyMyRoomInvitation, window, &MainWindow::copyInvitation);
-    ZU_CONNECT(m_Handler, &MenuHandler::emailMyRoomInvitation, window, &MainWindow::sendInvitation);
     using Vorn::Models::Timeline;
     Timeline* history = panes.history()->timeline();
     ZU_CONNECT(m_Handler, &MenuHandler::clearMissedHistory, history, &Timeline::clearMissedHistory);
     ZU_CONNECT(m_Handler, &MenuHandler::clearMissedChats, history, &Timeline::clearMissedChatItems);
     ZU_CONNECT(m_Handler, &MenuHandler::clearMissedCalls, history, &Timeline::clearMissedCalls);
     ZU_CONNECT(m_Handler, &MenuHandler::clearUnreadVoiceMails, history, &Timeline::clearUnreadVoiceMails);
-    ZU_CONNECT(m_Handler, &MenuHandler::addContactTriggered, window, &MainWindow::addContactTriggered);
-    ZU_CONNECT(m_Handler, &MenuHandler::removeContactsTriggered, window, &MainWindow::removeContactsTriggered);
-    ZU_CONNECT(m_Handler, &MenuHandler::addGroupTriggered, window, &MainWindow::displayAddGroup);
-    ZU_CONNECT(m_Handler, &MenuHandler::changeAvatarTriggered, window, &MainWindow::changeAvatar);
-    ZU_CONNECT(m_Handler, &MenuHandler::clearAvatarTriggered, window, &MainWindow::clearAvatar);
-    ZU_CONNECT(m_Handler, &MenuHandler::addContactsToGroup, window, &MainWindow::addContactsToGroupTriggered);
-    ZU_CONNECT(m_Handler, &MenuHandler::removeContactsFromGroup, window, &MainWindow::removeContactsFromGroupTriggered);
-    ZU_CONNECT(m_Handler, &MenuHandler::deleteVoiceMails, window, &MainWindow::deleteVoiceMails);
+    connectPaneCommands(window, panes);
+}
+
+void MainWindowMenus::connectPaneCommands(MainWindow* window, const MainWindowPanes& panes)
+{
+    using Utils::MenuHandler;
+    // New windows and message boxes stay on top as the factory says at the time.
+    const auto onTop
+        = [factory = QPointer<Providers::Factory>(m_Factory)] { return factory && factory->isAlwaysOnTop(); };
+    using Panes::ContactsPane;
+    ContactsPane* contacts = panes.contacts();
+    ZU_CONNECT(m_Handler, &MenuHandler::addContactTriggered, contacts,
+        [contacts, onTop] { contacts->addSelectedContacts(onTop()); });
+    ZU_CONNECT(m_Handler, &MenuHandler::removeContactsTriggered, contacts,
+        [contacts, onTop] { contacts->askToRemoveSelection(onTop()); });
+    ZU_CONNECT(m_Handler, &MenuHandler::addGroupTriggered, contacts,
+        [contacts, onTop] { contacts->showAddGroupDialog(onTop()); });
+    ZU_CONNECT(m_Handler, &MenuHandler::addContactsToGroup, contacts,
+        [contacts](int groupId) { contacts->setSelectionInGroup(groupId, true); });
+    ZU_CONNECT(m_Handler, &MenuHandler::removeContactsFromGroup, contacts,
+        [contacts](int groupId) { contacts->setSelectionInGroup(groupId, false); });
+    ZU_CONNECT(m_Handler, &MenuHandler::changeAvatarTriggered, contacts,
+        [contacts, window] { contacts->changeOwnPhoto(window); });
+    ZU_CONNECT(m_Handler, &MenuHandler::clearAvatarTriggered, contacts, &ContactsPane::clearOwnPhoto);
+    using Panes::RoomsPane;
+    ZU_CONNECT(m_Handler, &MenuHandler::copyMyRoomInvitation, panes.rooms(), &RoomsPane::copyInvitation);
+    ZU_CONNECT(m_Handler, &MenuHandler::emailMyRoomInvitation, panes.rooms(), &RoomsPane::sendInvitation);
+    Panes::HistoryPane* voiceMail = panes.history();
+    ZU_CONNECT(m_Handler, &MenuHandler::deleteVoiceMails, voiceMail,
+        [voiceMail, onTop] { voiceMail->deleteSelectedVoiceMails(onTop()); });
 }
 
 } // namespace QML

@@ -25,7 +25,7 @@ class MainWindowPanes;
 
 // The main window's menus: its menu handler (every pop-up menu of the window, and the chat-room
 // actions of the rooms list where the session chats), wired to the window's commands and to the
-// history; and the application menu's actions the window answers. The handler and the actions are
+// panes they act on; and the application menu's actions the window answers. The handler and the actions are
 // the window's children, as its scene and its tests find them.
 class MainWindowMenus : public QObject
 {
@@ -47,6 +47,8 @@ private:
     void connectMenuActions(MainWindow* window, Vorn::Sessions::SessionManagerBase* session);
     void createChatRoomActions(MainWindow* window, Vorn::Sessions::SessionManagerBase* session);
     void connectHandler(MainWindow* window, const MainWindowPanes& panes);
+    // The commands of the menus that act on a pane's selection or data go to that pane.
+    void connectPaneCommands(MainWindow* window, const MainWindowPanes& panes);
 
     MainWindow* m_Window;
     Providers::Factory* m_Factory;
