@@ -16,6 +16,7 @@
 #include "libqml/components/call_settings_tab_detail_list.h"
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_view.h"
+#include "support/main_window_parts.h"
 #include "support/menu_text.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
@@ -137,10 +138,10 @@ void TestCallSettingsSession::callSettingsEntryOpensOneWindowAtItsFirstPage()
     QTRY_VERIFY(app()->session()->getSupplementaryServicesController()->isReady());
     QVERIFY(callSettings->isEnabled());
     QML::MainWindow* window = app()->mainWindow();
-    QVERIFY(!window->toolWindows()->callSettingsWindow());
+    QVERIFY(!toolWindowsOf(window)->callSettingsWindow());
 
     callSettings->trigger();
-    QPointer<QML::CallSettings> opened = window->toolWindows()->callSettingsWindow();
+    QPointer<QML::CallSettings> opened = toolWindowsOf(window)->callSettingsWindow();
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     QCOMPARE(opened->session(), app()->session());
@@ -153,7 +154,7 @@ void TestCallSettingsSession::callSettingsEntryOpensOneWindowAtItsFirstPage()
     opened->showTab(Utils::DoNotDisturbPage);
     QTRY_COMPARE(opened->currentPage(), QStringLiteral("doNotDisturb"));
     callSettings->trigger();
-    QCOMPARE(window->toolWindows()->callSettingsWindow(), opened.data());
+    QCOMPARE(toolWindowsOf(window)->callSettingsWindow(), opened.data());
     QTRY_COMPARE(opened->currentPage(), QStringLiteral("remoteOffice"));
 
     // Signing out closes it with the session.
@@ -190,9 +191,9 @@ void TestCallSettingsSession::configureEntriesOpenTheWindowAtTheirPage()
     QVERIFY2(configure, qPrintable(MenuText::describe(menu.get()).join(QLatin1Char('\n'))));
     QVERIFY(configure->isEnabled());
     configure->trigger();
-    QVERIFY(window->toolWindows()->callSettingsWindow());
-    QVERIFY(window->toolWindows()->callSettingsWindow()->isVisible());
-    QTRY_COMPARE(window->toolWindows()->callSettingsWindow()->currentPage(), page);
+    QVERIFY(toolWindowsOf(window)->callSettingsWindow());
+    QVERIFY(toolWindowsOf(window)->callSettingsWindow()->isVisible());
+    QTRY_COMPARE(toolWindowsOf(window)->callSettingsWindow()->currentPage(), page);
 }
 
 // "Call Settings..." at the bottom of the call-settings button's menu opens the window at its first
@@ -209,9 +210,9 @@ void TestCallSettingsSession::menuCallSettingsEntryOpensTheWindowAtItsFirstPage(
     std::unique_ptr<QMenu> menu(helper->buildCallSettingsMenu());
     QAction* entry = MenuText::entry(menu.get(), "Call Settings...");
     QVERIFY2(entry, qPrintable(MenuText::describe(menu.get()).join(QLatin1Char('\n'))));
-    QVERIFY(!window->toolWindows()->callSettingsWindow());
+    QVERIFY(!toolWindowsOf(window)->callSettingsWindow());
     entry->trigger();
-    QPointer<QML::CallSettings> opened = window->toolWindows()->callSettingsWindow();
+    QPointer<QML::CallSettings> opened = toolWindowsOf(window)->callSettingsWindow();
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     QTRY_COMPARE(opened->currentPage(), QStringLiteral("remoteOffice"));

@@ -9,6 +9,7 @@
 #include "libqml/components/call_center_agent_dialog.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
+#include "support/main_window_parts.h"
 #include "vorn/client.h"
 #include "vorn/sim/service.h"
 
@@ -89,12 +90,12 @@ void TestMainWindowQueues::openingQueuesTwiceLeavesOneDialog()
     QVERIFY(queues()->isEnabled());
 
     queues()->trigger();
-    QPointer<Dialogs::CallCenterAgentDialog> first = app()->mainWindow()->toolWindows()->callCentreDialog();
+    QPointer<Dialogs::CallCenterAgentDialog> first = toolWindowsOf(app()->mainWindow())->callCentreDialog();
     QVERIFY(first);
     QTRY_VERIFY(first->isVisible());
     queues()->trigger();
     QVERIFY(!first);
-    QPointer<Dialogs::CallCenterAgentDialog> second = app()->mainWindow()->toolWindows()->callCentreDialog();
+    QPointer<Dialogs::CallCenterAgentDialog> second = toolWindowsOf(app()->mainWindow())->callCentreDialog();
     QVERIFY(second);
     QTRY_VERIFY(second->isVisible());
     QCOMPARE(openDialogs(), 1);

@@ -11,6 +11,7 @@
 #include "libqml/components/panes/active_comms_pane.h"
 #include "libqml/components/panes/history_pane.h"
 #include "support/demo_fixture.h"
+#include "support/main_window_parts.h"
 #include "support/media_files.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
@@ -81,11 +82,11 @@ void TestMainWindowTour::initTestCase()
     // The busy-lamp window opens beside it once the colleagues' list is in, and the demo's lines
     // ring now and then. The user of this tour closes it for good; the test platform activates
     // every window it shows, so the main window is made active again.
-    QTRY_VERIFY(m_Window->toolWindows()->blfWindow());
+    QTRY_VERIFY(toolWindowsOf(m_Window)->blfWindow());
     Vorn::writeSetting(Vorn::SettingsCatalogue::ShowTeamTelephonyWindow, false);
     Vorn::writeSetting(Vorn::SettingsCatalogue::OpenTeamTelephonyWhenRings, false);
-    m_Window->toolWindows()->blfWindow()->applySettings();
-    QVERIFY(!m_Window->toolWindows()->blfWindow()->isVisible());
+    toolWindowsOf(m_Window)->blfWindow()->applySettings();
+    QVERIFY(!toolWindowsOf(m_Window)->blfWindow()->isVisible());
     m_Scene = std::make_unique<QmlScene>(m_Window.data());
 }
 

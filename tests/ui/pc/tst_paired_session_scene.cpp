@@ -10,6 +10,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/tool_windows.h"
 #include "sip_program_steps.h"
+#include "support/main_window_parts.h"
 #include "support/private_kamailio.h"
 #include "support/private_xmpp_server.h"
 #include "vorn/actions/action.h"
@@ -155,7 +156,7 @@ void TestPairedSessionScene::callsComingUpLateBringTheWatchedLine()
     QCOMPARE(app()->session()->contactsManager()->getOwnContact()->propertyText(Vorn::Contacts::Properties::Uri),
         QStringLiteral("sip:alice@localhost"));
     // The Team Telephony window lists the watched line, available once the server tells it.
-    QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow()->toolWindows()->blfWindow(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(toolWindowsOf(app()->mainWindow())->blfWindow(), Timeout);
     const QList<IContact*> lines = app()->session()->contactsManager()->getBusyLampContacts();
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.first()->propertyText(Vorn::Contacts::Properties::WorkPhone), Colleague);

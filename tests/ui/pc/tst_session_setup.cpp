@@ -21,6 +21,7 @@
 #include "session_scope.h"
 #include "support/config_snapshot.h"
 #include "support/log_capture.h"
+#include "support/main_window_parts.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/client.h"
@@ -265,7 +266,7 @@ void TestSessionSetup::savedPreferencesReachTheWindowAndTheCommunications()
 {
     signInWith({{6, "true"}, {72, "de=+49301;en=+15550100"}});
     QML::MainWindow* window = app()->mainWindow();
-    QPointer<Vorn::Contacts::IContact> testCall = window->testCall()->contact();
+    QPointer<Vorn::Contacts::IContact> testCall = testCallOf(window)->contact();
     QVERIFY(testCall);
     QCOMPARE(testCall->getPropertyValue(20).toString(), QStringLiteral("+15550100"));
     Vorn::Controllers::CommsSessionController* comms = app()->session()->getCommsSessionController();

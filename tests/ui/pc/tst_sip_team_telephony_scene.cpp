@@ -9,6 +9,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/tool_windows.h"
 #include "sip_program_steps.h"
+#include "support/main_window_parts.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
@@ -89,7 +90,7 @@ IContact* TestSipTeamTelephonyScene::line() const
 QString TestSipTeamTelephonyScene::rowText() const
 {
     QML::MainWindow* window = app()->mainWindow();
-    QML::BlfWindow* blf = window ? window->toolWindows()->blfWindow() : nullptr;
+    QML::BlfWindow* blf = window ? toolWindowsOf(window)->blfWindow() : nullptr;
     const IContact* watched = line();
     if (!blf || !watched || !blf->view() || !blf->view()->rootObject())
         return QString();
@@ -119,7 +120,7 @@ void TestSipTeamTelephonyScene::watchedLineFollowsACallToIt()
     QVERIFY(noBoxes.shown().isEmpty());
 
     // The line is listed in the Team Telephony window, available once the server tells it.
-    QTRY_VERIFY_WITH_TIMEOUT(app()->mainWindow()->toolWindows()->blfWindow(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(toolWindowsOf(app()->mainWindow())->blfWindow(), Timeout);
     QVERIFY(line());
     QTRY_COMPARE_WITH_TIMEOUT(int(line()->getBlfState()), int(IContact::BlfAvailable), Timeout);
     QTRY_COMPARE(rowText(), shown(QStringLiteral("Available")));

@@ -38,7 +38,6 @@ class Factory;
 class MenuActionProvider;
 } // namespace Providers
 namespace Utils {
-class ActiveCommsDragDropHandler;
 class BadgeHandler;
 class CommunicationsWindowManager;
 class MenuHandler;
@@ -178,11 +177,6 @@ public:
     Utils::BadgeHandler* badgeHandler() const { return m_LeftPane->badgeHandler(); }
     // Every pop-up menu of the window (the scene's "menuHandler").
     Utils::MenuHandler* menuHandler() const { return m_Menus->handler(); }
-    // The windows the window opens: call settings, presence rules, the XMPP console, the
-    // call-centre agent dialog and the busy lamp.
-    ToolWindows* toolWindows() const { return m_ToolWindows; }
-    // "Test Call" of the application menu.
-    TestCall* testCall() const { return m_TestCall; }
     Vorn::Models::TimelineFilter::Type timelineFilterFlag() const { return historyPane()->filterType(); }
 
     Panes::ContactsPane* contactsPane() const { return m_Panes->contacts(); }
@@ -191,8 +185,6 @@ public:
     Panes::HistoryPane* historyPane() const { return m_Panes->history(); }
     Panes::DialpadPane* dialpadPane() const { return m_Panes->dialpad(); }
     Panes::ActiveCommsPane* activeCommsPane() const { return m_Panes->activeComms(); }
-    // Drops on the active communications; null without a session.
-    Utils::ActiveCommsDragDropHandler* activeCommsDragDropHandler() const { return m_Panes->activeCommsDragDrop(); }
     Panes::SelectionSources* selectionSources() const { return m_Panes->sources(); }
     Panes::PaneRouter* paneRouter() const { return m_Panes->router(); }
     // The error banner's rows.

@@ -67,8 +67,6 @@ public:
     Panes::ActiveCommsPane* activeComms() const { return m_ActiveComms; }
     // The titles and texts of the active communications.
     Utils::CommunicationSessionUiHelper* commsSessionUiHelper() const { return m_CommsSessionUiHelper; }
-    // Drops on the active communications; null without a communications-session controller.
-    Utils::ActiveCommsDragDropHandler* activeCommsDragDrop() const { return m_ActiveCommsDragDrop; }
     Panes::ContactsPane* contacts() const { return m_Contacts; }
     Panes::SelectionSources* sources() const { return m_Sources; }
     Panes::DialpadPane* dialpad() const { return m_Dialpad; }

@@ -25,6 +25,7 @@
 #include "support/configured_session.h"
 #include "support/contact_records.h"
 #include "support/log_capture.h"
+#include "support/main_window_parts.h"
 #include "support/model_tester.h"
 #include "support/scene_items.h"
 #include "support/settings_store_fixture.h"
@@ -275,7 +276,7 @@ void TestMainWindow::configurationSwitchesParts()
     QCOMPARE(window->ownPresenceExpanded(), ownPresenceExpanded);
     QCOMPARE(window->windowTitle(), QStringLiteral("Zarn"));
     QVERIFY(window->frameIconMenuEnabled());
-    QCOMPARE(window->testCall()->provider() != nullptr, testCall);
+    QCOMPARE(testCallOf(window)->provider() != nullptr, testCall);
 
     // The main actions provider takes the contact commands only.
     QVERIFY(window->actionsProvider());
@@ -614,7 +615,7 @@ void TestMainWindow::modelsComeFromTheSessionsContacts()
     QCOMPARE(window->historyPane()->historyListModel()->rowCount(), 0);
 
     // The temporary contacts the actions act on; the test call by the active language, "en".
-    QPointer<Vorn::Contacts::IContact> testCall = window->testCall()->contact();
+    QPointer<Vorn::Contacts::IContact> testCall = testCallOf(window)->contact();
     QPointer<Vorn::Contacts::IContact> dialled = window->dialpadPane()->dialledNumberContact();
     QVERIFY(testCall && dialled);
     QVERIFY(testCall->isTemporary() && dialled->isTemporary());
@@ -754,18 +755,18 @@ void TestMainWindow::xmppConsoleShortcut()
     fixture.session.addXmpp(Vorn::Sessions::SubSession::Connected, true);
     emit key->activated();
     QCOMPARE(log.count(Zu::Core::Logging::Error, QStringLiteral("No XMPP available.")), 2);
-    QVERIFY(!window->toolWindows()->xmppDebugConsole());
+    QVERIFY(!toolWindowsOf(window)->xmppDebugConsole());
 
     Vorn::Xmpp::Client client;
     fixture.session.getSubSession(Vorn::Sessions::SubSession::XMPP)->setXmppClient(&client);
     emit key->activated();
-    QPointer<QML::XmppDebugConsole> console = window->toolWindows()->xmppDebugConsole();
+    QPointer<QML::XmppDebugConsole> console = toolWindowsOf(window)->xmppDebugConsole();
     QVERIFY(console);
     QVERIFY(console->isVisible());
     QCOMPARE(console->client(), &client);
     // A second request reloads the same console, its links made once.
     emit key->activated();
-    QCOMPARE(window->toolWindows()->xmppDebugConsole(), console.data());
+    QCOMPARE(toolWindowsOf(window)->xmppDebugConsole(), console.data());
     QVERIFY(console->isVisible());
     QVERIFY(log.messages(Zu::Core::Logging::Error).filter(QStringLiteral("_check___ failed")).isEmpty());
 
@@ -774,7 +775,7 @@ void TestMainWindow::xmppConsoleShortcut()
     QSignalSpy traffic(console.data(), &QML::XmppDebugConsole::trafficUpdate);
     Vorn::Xmpp::Client next;
     fixture.session.getSubSession(Vorn::Sessions::SubSession::XMPP)->setXmppClient(&next);
-    QCOMPARE(window->toolWindows()->xmppDebugConsole(), console.data());
+    QCOMPARE(toolWindowsOf(window)->xmppDebugConsole(), console.data());
     QCOMPARE(console->client(), &next);
     emit client.logMessage(QXmppLogger::InformationMessage, QStringLiteral("from the old stream"));
     emit next.logMessage(QXmppLogger::InformationMessage, QStringLiteral("from the new stream"));
@@ -1085,22 +1086,22 @@ void TestMainWindow::addContactAndCallSettingsCommands()
     const auto notOnTop = qScopeGuard([] { Vorn::writeSetting(Vorn::SettingsCatalogue::AlwaysOnTop, false); });
     QVERIFY(fixture.factory.isAlwaysOnTop());
     QAction* callSettings = fixture.menuActions->action(Providers::MenuActionId::CallSettings);
-    QVERIFY(!window->toolWindows()->callSettingsWindow());
+    QVERIFY(!toolWindowsOf(window)->callSettingsWindow());
     callSettings->trigger();
-    QPointer<QML::CallSettings> opened = window->toolWindows()->callSettingsWindow();
+    QPointer<QML::CallSettings> opened = toolWindowsOf(window)->callSettingsWindow();
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     QCOMPARE(opened->session(), &fixture.session);
     QTRY_VERIFY(opened->windowFlags() & Qt::WindowStaysOnTopHint);
     QTRY_COMPARE(opened->currentPage(), QStringLiteral("callForwarding"));
     callSettings->trigger();
-    QCOMPARE(window->toolWindows()->callSettingsWindow(), opened.data());
+    QCOMPARE(toolWindowsOf(window)->callSettingsWindow(), opened.data());
     // Closed, the next request opens a new one.
     opened->close();
     QTRY_VERIFY(!opened);
-    QVERIFY(!window->toolWindows()->callSettingsWindow());
+    QVERIFY(!toolWindowsOf(window)->callSettingsWindow());
     callSettings->trigger();
-    opened = window->toolWindows()->callSettingsWindow();
+    opened = toolWindowsOf(window)->callSettingsWindow();
     QVERIFY(opened && opened->isVisible());
     // It goes with its main window.
     window.reset();
@@ -1156,7 +1157,7 @@ void TestMainWindow::testCallCommand()
 
     QList<int> calls;
     QString dialled;
-    if (Vorn::Actions::Provider* provider = window->testCall()->provider()) {
+    if (Vorn::Actions::Provider* provider = testCallOf(window)->provider()) {
         connect(provider, &Vorn::Actions::Provider::actionTriggered,
             [&calls, &dialled](Vorn::Actions::ActionData& data, Vorn::Actions::Source& source) {
                 calls << data.getId();
@@ -1177,11 +1178,11 @@ void TestMainWindow::activeCommunicationsTakeDrops()
     Vorn::Controllers::CommsSessionController* controller = fixture.session.addCommsController();
     Vorn::Controllers::CommunicationSession* early = controller->createSession(1);
     std::unique_ptr<QML::MainWindow> window(fixture.create());
-    QVERIFY(window->activeCommsDragDropHandler());
+    QVERIFY(activeCommsDropsOf(window));
     QVERIFY(window->activate());
     QCOMPARE(
         window->view()->viewContext()->contextProperty(QStringLiteral("activeCommsDragDropHandler")).value<QObject*>(),
-        static_cast<QObject*>(window->activeCommsDragDropHandler()));
+        static_cast<QObject*>(activeCommsDropsOf(window)));
 
     // The communications under way, before and after the window came, are the active list's rows.
     Vorn::Controllers::CommunicationSession* later = controller->createSession(2);
@@ -1195,7 +1196,7 @@ void TestMainWindow::activeCommunicationsTakeDrops()
     // Without a controller there is nothing to drop on.
     SessionFixture bare({});
     std::unique_ptr<QML::MainWindow> plain(bare.create());
-    QVERIFY(!plain->activeCommsDragDropHandler());
+    QVERIFY(!activeCommsDropsOf(plain));
 }
 
 void TestMainWindow::callTransferConfigurationOffersTransfers_data()
@@ -1226,7 +1227,7 @@ void TestMainWindow::callTransferConfigurationOffersTransfers()
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     Dialogs::MessageWindowTestAnswer answer;
     answer.press(QDialogButtonBox::Cancel);
-    window->activeCommsDragDropHandler()->handleDropOnActiveComm(calls.first(), QStringLiteral("4"), false);
+    activeCommsDropsOf(window)->handleDropOnActiveComm(calls.first(), QStringLiteral("4"), false);
     QTRY_VERIFY(!answer.shown().isEmpty() && answer.shown().first().answered);
     QCOMPARE(answer.shown().first().title, title);
 }
@@ -1252,17 +1253,17 @@ void TestMainWindow::busyLampWindowFollowsTheConfiguration()
     contacts->addBusyLampContact(1000001)->setBlfState(Vorn::Contacts::IContact::BlfAvailable, false);
     std::unique_ptr<QML::MainWindow> window(fixture.create());
     QVERIFY(window->activate());
-    QVERIFY(!window->toolWindows()->blfWindow());
+    QVERIFY(!toolWindowsOf(window)->blfWindow());
 
     window->createBlfWindow();
-    QPointer<QML::BlfWindow> blf = window->toolWindows()->blfWindow();
+    QPointer<QML::BlfWindow> blf = toolWindowsOf(window)->blfWindow();
     QCOMPARE(blf != nullptr, created);
     if (!blf)
         return;
     QCOMPARE(blf->isVisible(), shown);
     // A second readiness keeps the one window.
     window->createBlfWindow();
-    QCOMPARE(window->toolWindows()->blfWindow(), blf.data());
+    QCOMPARE(toolWindowsOf(window)->blfWindow(), blf.data());
     // The sort commands reach its list.
     QAction* byFirst = fixture.menuActions->action(Providers::MenuActionId::SortByFirstName);
     QVERIFY(byFirst);

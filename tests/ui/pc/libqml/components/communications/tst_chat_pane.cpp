@@ -108,6 +108,21 @@ void TestChatPane::activatingTheChatClearsTheCount()
     pane.onChatActivated();
     QCOMPARE(pane.newMessageCount(), 0);
     QCOMPARE(counted.count(), 1);
+
+    // Over a session whose chat is not active the count rises first, so that clearing it shows.
+    CommsWindowRig rig;
+    rig.signIn(SimFixtures::oneAccount(
+        SimFixtures::json("'contacts': [{'id': 1, 'name': 'Ada Lovelace', 'numbers': {'work': '+49 30 1'}}]")));
+    Vorn::Controllers::CommunicationSession* session = rig.place(QStringLiteral("+49 30 1"));
+    QVERIFY(session);
+    ChatPane sessionPane(PaneContext {session, rig.sim.session.get(), rig.factory.get(), &m_Window}, nullptr);
+    QSignalSpy sessionCounted(&sessionPane, &ChatPane::newMessageCountChanged);
+    sessionPane.incomingMessage();
+    sessionPane.incomingMessage();
+    QCOMPARE(sessionPane.newMessageCount(), 2);
+    sessionPane.onChatActivated();
+    QCOMPARE(sessionPane.newMessageCount(), 0);
+    QCOMPARE(sessionCounted.count(), 3);
 }
 
 void TestChatPane::unseenMessagesOfASessionCountAndAlert()
