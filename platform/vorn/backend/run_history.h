@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Vorn {
 namespace Backend {
@@ -21,6 +22,12 @@ public:
     History::Record add(History::Record entry, const QString& idPrefix);
     // Oldest first.
     QList<History::Record> entries() const { return m_Entries; }
+    // Marks the newest entry of the type and address unread, or keeps a new one so (time now,
+    // incoming, under idPrefix; added tells) when there is none; returns it as kept.
+    History::Record markUnread(
+        History::Record::Type type, const QString& address, const QString& name, const QString& idPrefix, bool* added);
+    // Gives the entries of those ids the read state; returns those it changed.
+    QList<History::Record> setUnread(const QStringList& ids, bool unread);
 
 private:
     QList<History::Record> m_Entries;

@@ -2,12 +2,15 @@
 
 #include "vorn/backend/chat_record.h"
 #include "vorn/backend/contacts/properties.h"
+#include "vorn/backend/history/record.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/sim/communications_domain.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/contacts_domain.h"
 #include "vorn/sim/domain_host.h"
+#include "vorn/sim/history_domain.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QTimer>
 
@@ -243,11 +246,21 @@ void ChatDomain::renameRoom(const QString& roomJid, const QString& roomName)
     }
 }
 
-void ChatDomain::closeChat(const QString& user, int session)
+void ChatDomain::closeChat(const QString& user, int session, bool unread)
 {
     Account* data = account(user);
-    if (!data || !data->chats.remove(session))
+    if (!data || !data->chats.contains(session))
         return;
+    const ChatRecord chat = data->chats.take(session);
+    if (unread) {
+        History::Record missed;
+        missed.type = History::Record::Chat;
+        missed.address = chat.address;
+        missed.name = chat.name;
+        missed.time = QDateTime::currentDateTimeUtc();
+        missed.incoming = missed.unread = true;
+        host().history().addRecord(user, missed);
+    }
     data->typing.remove(session);
     tell(accountUser(user), [session](Connection* connection) { emit connection->chatEnded(session, ClosedByUser); });
 }

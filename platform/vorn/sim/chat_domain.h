@@ -87,8 +87,9 @@ public:
     // From the rooms domain: the room's owner named it anew; the group chats of everyone in it
     // hear the new name and subject (Connection::chatChanged).
     void renameRoom(const QString& roomJid, const QString& roomName);
-    // The user closed the chat (CloseChat): it ends.
-    void closeChat(const QString& user, int session);
+    // The user closed the chat (CloseChat): it ends. One closed with messages unread is kept in the
+    // history as a missed chat.
+    void closeChat(const QString& user, int session, bool unread = false);
     // The service signed the user in; the first time starts the fixture's offers.
     void userSignedIn(const QString& user);
 

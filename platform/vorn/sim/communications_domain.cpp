@@ -60,7 +60,8 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
         || (request.kind == Request::TransferCall && request.payload.contains(QStringLiteral("session")))) {
         const Answer answer = handleSessionRequest(request);
         if (!answer.error.isError() && request.kind == Request::CloseChat)
-            host().chat().closeChat(user, answer.result.toInt());
+            host().chat().closeChat(
+                user, answer.result.toInt(), request.payload.value(QStringLiteral("unread")).toBool());
         return answer.error.isError() ? answer : handleCallRequest(user, request);
     }
     if (!kinds().contains(request.kind))

@@ -26,7 +26,8 @@ namespace Sim {
 // with a call go to the calls domain. EndCommunications ("calls" or "chats") answers 0: nothing runs.
 // AddParticipants (at least one contact id or a uri), TransferCall naming a "session" (an address or
 // another session to hand the call to) and CloseChat answer with the session's id; one naming no
-// session, or missing what it needs, is Refused.
+// session, or missing what it needs, is Refused. CloseChat with "unread" true (the user leaves
+// messages unread) keeps the chat in the history as a missed one.
 class CommunicationsDomain : public Domain
 {
 public:

@@ -37,6 +37,8 @@ public:
     bool isGroupSession(int session) const { return m_GroupSessions.contains(session); }
     QList<int> sessions() const { return m_SessionAddresses.keys(); }
     void endSession(int session);
+    // A session of the run's, under way or ended.
+    bool hadSession(int session) const { return session > 0 && session < m_NextSession; }
     // Ends every session that is not a group's (a room's are the rooms' to end).
     void endChats();
 

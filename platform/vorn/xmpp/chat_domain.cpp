@@ -94,7 +94,8 @@ ChatDomain::~ChatDomain() = default;
 QList<Request::Kind> ChatDomain::kinds() const
 {
     return {Request::StartChat, Request::CloseChat, Request::EndCommunications, Request::SendChatMessage,
-        Request::SetChatTyping, Request::FetchChatHistory, Request::DeleteChatMessage, Request::DeleteChatHistory};
+        Request::SetChatTyping, Request::FetchChatHistory, Request::DeleteChatMessage, Request::DeleteChatHistory,
+        Request::SetHistoryUnread};
 }
 
 void ChatDomain::handle(int id, Request::Kind kind, const QVariantMap& payload, const QString& secret)
@@ -122,6 +123,9 @@ void ChatDomain::handle(int id, Request::Kind kind, const QVariantMap& payload, 
     case Request::DeleteChatMessage:
     case Request::DeleteChatHistory:
         m_History->forget(id, kind, payload);
+        break;
+    case Request::SetHistoryUnread:
+        setHistoryUnread(id, payload);
         break;
     default:
         connection().refuse(id, RequestError(RequestError::Refused, QStringLiteral("not a chat request")));
@@ -267,11 +271,41 @@ void ChatDomain::endChat(const ChatRecord& chat)
 
 void ChatDomain::closeChat(int id, const QVariantMap& payload)
 {
-    const ChatRecord chat = chatOf(payload.value(SessionKey).toInt());
-    if (chat.session == 0)
+    const int session = payload.value(SessionKey).toInt();
+    const ChatRecord chat = chatOf(session);
+    if (chat.session == 0) {
+        // Ended already (its end may still be on its way to the client): closed, as asked.
+        if (account().hadSession(session))
+            return connection().answer(id, session);
         return connection().refuse(id, noChat());
+    }
+    // What the user leaves unread stays findable in the history.
+    if (payload.value(QStringLiteral("unread")).toBool()) {
+        bool added = false;
+        const History::Record missed = account().chatHistory.markUnread(
+            History::Record::Chat, chat.address, chat.name, QStringLiteral("xc"), &added);
+        later([this, missed, added] {
+            if (added)
+                emit connection().historyAdded(missed);
+            else
+                emit connection().historyChanged(missed);
+        });
+    }
     endChat(chat);
     connection().answer(id, chat.session);
+}
+
+void ChatDomain::setHistoryUnread(int id, const QVariantMap& payload)
+{
+    // The history here is the chats'; other ids are not this run's.
+    const QStringList ids = payload.value(QStringLiteral("ids")).toStringList();
+    const QList<History::Record> changed
+        = account().chatHistory.setUnread(ids, payload.value(QStringLiteral("unread")).toBool());
+    later([this, changed] {
+        for (const History::Record& record : changed)
+            emit connection().historyChanged(record);
+    });
+    connection().answer(id, ids);
 }
 
 void ChatDomain::endChats(int id, const QVariantMap& payload)

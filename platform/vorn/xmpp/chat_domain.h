@@ -31,7 +31,9 @@ class Receipts;
 // A chat is a communication session of the account's session table, which lasts for the run, so
 // that a reconnection finds the chats under way (a new sign-in of the user finds none). Each chat
 // that begins (the user's, a party's first message, a copy of the user's message from another
-// client) is an entry of the user's history (Domain::tellChatBegun). StartChat
+// client) is an entry of the user's history (Domain::tellChatBegun). CloseChat ends a chat; one
+// that leaves messages unread ("unread") marks its history entry unread, and SetHistoryUnread
+// marks the chats' entries; a chat of the run that has ended already counts as closed. StartChat
 // takes one party (a private group chat needs a room: with several parties or "group", it is the
 // rooms domain's); the rooms domain reports the room's messages.
 //
@@ -70,6 +72,7 @@ public:
 private:
     void startChat(int id, const QVariantMap& payload);
     void closeChat(int id, const QVariantMap& payload);
+    void setHistoryUnread(int id, const QVariantMap& payload);
     void endChats(int id, const QVariantMap& payload);
     void sendMessage(int id, const QVariantMap& payload);
     void setTyping(int id, const QVariantMap& payload);

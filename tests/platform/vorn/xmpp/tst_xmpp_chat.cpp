@@ -152,6 +152,7 @@ private slots:
     void refusedMessageTimesOutAtOnce();
     void closingTellsTheParty();
     void chatsBeginEntriesOfTheHistory();
+    void closingAnEndedChatAgreesAndUnreadOnesAreKept();
     void chatNeedsAPartysAddress();
     void roomChatGoesToTheRoom();
     void historyComesFromTheArchive();
@@ -906,6 +907,49 @@ void TestXmppChat::chatsBeginEntriesOfTheHistory()
     QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
     QCOMPARE(m_Alice->result.history.size(), 4);
     QCOMPARE(m_Alice->result.history.last().id, restarted.id);
+}
+
+// The limit of communications closes chats in bursts, some twice before the first end reaches the
+// client; one it closes unread stays in the history as a missed chat.
+void TestXmppChat::closingAnEndedChatAgreesAndUnreadOnesAreKept()
+{
+    using Vorn::History::Record;
+    XmppPeer nina;
+    QString error;
+    QVERIFY2(nina.signIn(m_Server, QStringLiteral("nina"), Password, &error), qPrintable(error));
+    QSignalSpy added(m_Alice->connection(), &Vorn::Backend::Connection::historyAdded);
+    QSignalSpy changed(m_Alice->connection(), &Vorn::Backend::Connection::historyChanged);
+    QSignalSpy messages(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageReceived);
+    nina.sendChat(m_Server.jid(QStringLiteral("alice")), QStringLiteral("Unread"));
+    QTRY_COMPARE(messages.count(), 1);
+    QTRY_COMPARE(added.count(), 1);
+    const auto begun = added.first().first().value<Record>();
+    const int session = messages.first().first().value<ChatRecord>().session;
+
+    const QVariantMap unreadClose {{QStringLiteral("session"), session}, {QStringLiteral("unread"), true}};
+    QCOMPARE(m_Alice->ask(Request::CloseChat, unreadClose).toInt(), session);
+    QTRY_COMPARE(changed.count(), 1);
+    auto missed = changed.first().first().value<Record>();
+    QCOMPARE(missed.id, begun.id);
+    QCOMPARE(missed.address, m_Server.jid(QStringLiteral("nina")));
+    QVERIFY(missed.unread);
+
+    // Closed again: it is closed, as the window asks; a session the run never had is not.
+    RequestError refused;
+    QCOMPARE(m_Alice->ask(Request::CloseChat, {{QStringLiteral("session"), session}}, &refused).toInt(), session);
+    QCOMPARE(refused.code, RequestError::NoError);
+    QVERIFY(!m_Alice->ask(Request::CloseChat, {{QStringLiteral("session"), session + 1000}}, &refused).isValid());
+    QCOMPARE(refused.code, RequestError::NotFound);
+
+    // The user marks it seen; the next sign-in of the run lists it so.
+    const QVariantMap seen {{QStringLiteral("ids"), QStringList {begun.id}}, {QStringLiteral("unread"), false}};
+    QCOMPARE(m_Alice->ask(Request::SetHistoryUnread, seen).toStringList(), QStringList {begun.id});
+    QTRY_COMPARE(changed.count(), 2);
+    QVERIFY(!changed.last().first().value<Record>().unread);
+    QCOMPARE(added.count(), 1);
+    QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
+    QCOMPARE(m_Alice->result.history.size(), 1);
+    QVERIFY(!m_Alice->result.history.first().unread);
 }
 
 // A chat with several parties, or a group chat, is a private room's (tst_xmpp_room_invitations).
