@@ -34,6 +34,8 @@ class ChatInterface : public QObject
     Q_PROPERTY(QString inviter READ inviter NOTIFY reasonChanged)
     // When the chat began, or when its last incoming message came.
     Q_PROPERTY(QDateTime timeStamp READ timeStamp NOTIFY timeStampChanged)
+    // Messages that came since the user last read the chat (its model's).
+    Q_PROPERTY(int unreadCount READ unreadCount NOTIFY unreadCountChanged)
 
 public:
     // Why a chat closed (closed()).
@@ -65,6 +67,7 @@ public:
     virtual QString getContactName() const = 0;
     // The last message of the chat's model; null without a model.
     virtual QString getLastMessage() const = 0;
+    virtual int unreadCount() const = 0;
     virtual void requestRoomConfiguration() = 0;
     virtual void close() = 0;
 
@@ -109,6 +112,7 @@ signals:
     // The chat ended (reason: CloseReason).
     void closed(Vorn::Controllers::ChatInterface* chat, int reason);
     void timeStampChanged();
+    void unreadCountChanged();
 
 protected:
     void setTimeStamp(const QDateTime& stamp)

@@ -5,6 +5,7 @@
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contact_ids.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
 #include "vorn/controllers/ft_controller.h"
@@ -281,16 +282,24 @@ void CommsSessionController::pushCallToExecutive()
 
 void CommsSessionController::closeChat(CommunicationSession* session)
 {
-    if (!session || !m_Requests || !session->chatActive())
+    if (!session || !m_Requests || !session->chatActive() || isClosingChat(session->getId()))
         return;
+    const int id = session->getId();
+    const ChatInterface* chat = session->getChatInterface();
+    const bool unread = chat && chat->unreadCount() > 0;
+    m_ClosingChats.insert(id);
     QPointer<CommunicationSession> guarded(session);
     m_Requests->send(
-        Backend::Request::CloseChat, {{SessionKey, session->getId()}}, session,
-        [guarded](const QVariant&) {
+        Backend::Request::CloseChat, {{SessionKey, id}, {QStringLiteral("unread"), unread}}, this,
+        [this, id, guarded](const QVariant&) {
+            m_ClosingChats.remove(id);
             if (guarded)
                 guarded->setState(guarded->getState() & ~uint(CommunicationSession::ChatState));
         },
-        logRefusal(Backend::Request::CloseChat));
+        [this, id](const Backend::RequestError& error) {
+            m_ClosingChats.remove(id);
+            logRefusal(Backend::Request::CloseChat)(error);
+        });
 }
 
 void CommsSessionController::setExecutiveHandler(ExecutiveHandler* handler)

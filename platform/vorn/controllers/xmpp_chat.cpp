@@ -40,6 +40,7 @@ XmppChat::XmppChat(
         "Vorn::Controllers::ChatError::ChatRoomJoinError");
     if (record.createdByUser)
         m_State = Created;
+    connect(m_Model, &Models::ChatModel::unreadCountChanged, this, &ChatInterface::unreadCountChanged);
     listenTo(m_OwnHistory);
     setHistory(nullptr);
     // The service's history joins each history range the model reads, through the history.
@@ -94,6 +95,11 @@ QString XmppChat::getContactName() const
 QString XmppChat::getLastMessage() const
 {
     return m_Model->lastMessage().text();
+}
+
+int XmppChat::unreadCount() const
+{
+    return m_Model->unreadCount();
 }
 
 int XmppChat::getOwnAffiliation() const

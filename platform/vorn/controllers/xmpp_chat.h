@@ -55,6 +55,7 @@ public:
     QString getRoomAddress() const override { return m_Record.group ? m_Record.address : QString(); }
     QString getContactName() const override;
     QString getLastMessage() const override;
+    int unreadCount() const override;
     void requestRoomConfiguration() override;
     void close() override;
     Vorn::Models::ChatModel* getChatModel() const override { return m_Model; }

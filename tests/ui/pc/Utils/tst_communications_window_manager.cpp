@@ -2,8 +2,9 @@
 // service brings, shown at once or kept hidden by the kind of communication and the
 // configuration, an incoming call announced by its popup and ringer instead, a window used again
 // for the same communication and dropped when it goes (the script objects nothing reaches any
-// more freed soon after), the oldest chat-only communication closed at the limit, and every window
-// deleted, newest first, with the manager.
+// more freed soon after), the oldest chat-only communication closed at the limit (a read chat before
+// one with unread messages, which stays in the history as a missed chat), and every window deleted,
+// newest first, with the manager.
 #include "Providers/factory.h"
 #include "Utils/sounds/sounds_player.h"
 #include "libqml/components/communication_notification.h"
@@ -21,9 +22,12 @@
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings.h"
 
 #include <QPointer>
@@ -31,6 +35,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using Vorn::Actions::Action;
@@ -66,6 +71,7 @@ private slots:
     void closedWindowLeavesTheList();
     void closedWindowsScriptGarbageIsCollected();
     void limitClosesTheOldestChatOnlySession();
+    void limitClosesReadChatsFirstAndKeepsUnreadOnes();
     void managerDeletesWindowsNewestFirst();
     void withoutSessionNothingIsWired();
     void voiceMailNumberIsCalled_data();
@@ -269,6 +275,45 @@ void TestCommunicationsWindowManager::limitClosesTheOldestChatOnlySession()
         9001);
     // The call is not touched.
     QVERIFY(m_Rig->sim.service->requests(Request::EndCall).isEmpty());
+}
+
+void TestCommunicationsWindowManager::limitClosesReadChatsFirstAndKeepsUnreadOnes()
+{
+    signIn(true);
+    const auto chatFrom = [this](const QString& party) -> CommunicationSession* {
+        const int id = m_Rig->sim.service->chat().receiveMessage(User, party, QStringLiteral("Are you there?"));
+        CommunicationSession* session = nullptr;
+        (void)QTest::qWaitFor([&] { return (session = controller()->findSession(id)) && session->chatActive(); });
+        return session;
+    };
+    const QString unreadParty = QStringLiteral("una@example.net");
+    CommunicationSession* unread = chatFrom(unreadParty);
+    CommunicationSession* read = chatFrom(QStringLiteral("rea@example.net"));
+    CommunicationSession* newerUnread = chatFrom(QStringLiteral("nia@example.net"));
+    QVERIFY(unread && read && newerUnread);
+    read->getChatInterface()->getChatModel()->setMessagesRead(false);
+    QVERIFY(unread->getChatInterface()->getChatModel()->unreadCount() > 0);
+    QCOMPARE(m_Rig->manager->windows().size(), 3);
+    m_Rig->sim.service->clearRequests();
+
+    // Twice at once, as a burst of new chats goes over the limit: each time another chat closes,
+    // the read one first, then the oldest unread one.
+    m_Rig->manager->closeLastSessionWithChatOnly();
+    m_Rig->manager->closeLastSessionWithChatOnly();
+    QList<Request> closes = m_Rig->sim.service->requests(Request::CloseChat);
+    QCOMPARE(closes.size(), 2);
+    QCOMPARE(closes.at(0).payload.value(QStringLiteral("session")).toInt(), read->getId());
+    QCOMPARE(closes.at(0).payload.value(QStringLiteral("unread")).toBool(), false);
+    QCOMPARE(closes.at(1).payload.value(QStringLiteral("session")).toInt(), unread->getId());
+    QCOMPARE(closes.at(1).payload.value(QStringLiteral("unread")).toBool(), true);
+
+    // What the closed chat left unread stays findable: a missed chat in the history.
+    QTRY_VERIFY(std::any_of(m_Rig->sim.session->historyRecords().cbegin(), m_Rig->sim.session->historyRecords().cend(),
+        [&unreadParty](const Vorn::History::Record& record) {
+            return record.type == Vorn::History::Record::Chat && record.address == unreadParty && record.unread;
+        }));
+    QTRY_COMPARE(m_Rig->manager->windows().size(), 1);
+    QCOMPARE(m_Rig->manager->windows().first()->getSession(), newerUnread);
 }
 
 void TestCommunicationsWindowManager::managerDeletesWindowsNewestFirst()

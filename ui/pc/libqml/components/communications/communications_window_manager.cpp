@@ -394,13 +394,25 @@ void CommunicationsWindowManager::comWindowDestroyed()
 void CommunicationsWindowManager::closeLastSessionWithChatOnly()
 {
     ZU_LOG_DEBUG << "Max amount of comms sessions reached, trying to close existing";
+    // The oldest chat the user has read goes first; a chat with unread messages only when no other
+    // can (the service then keeps it as a missed chat). One already closing counts as gone.
+    const auto* controller = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    CommunicationSession* oldestUnread = nullptr;
     for (QML::CommunicationsWindow* window : qAsConst(m_Windows)) {
         CommunicationSession* session = window->getSession();
-        if (session && !session->callActive() && !session->ivqCallActive() && !session->webCollabActive()) {
+        if (!session || session->callActive() || session->ivqCallActive() || session->webCollabActive()
+            || (controller && controller->isClosingChat(session->getId())))
+            continue;
+        const Vorn::Controllers::ChatInterface* chat = session->getChatInterface();
+        if (!chat || chat->unreadCount() == 0) {
             session->close();
             return;
         }
+        if (!oldestUnread)
+            oldestUnread = session;
     }
+    if (oldestUnread)
+        oldestUnread->close();
 }
 
 void CommunicationsWindowManager::addParticipant(CommunicationSession* session, const QString& uri, int contactId)

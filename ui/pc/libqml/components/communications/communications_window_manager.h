@@ -97,6 +97,8 @@ signals:
     void windowVisible(bool visible, const QML::CommunicationsWindow* window);
 
 public slots:
+    // At the limit of communications: closes the oldest chat-only one the user has read, else the
+    // oldest with unread messages (never one whose close is on its way).
     void closeLastSessionWithChatOnly();
     void sessionCreated(Vorn::Controllers::CommunicationSession* session, bool incoming);
     void sessionStateChanged(
