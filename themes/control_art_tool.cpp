@@ -469,6 +469,14 @@ bool writeCallControls(Writer& writer)
                 p.setBrush(hangUp);
                 p.drawEllipse(QRectF(1, 1, 8, 8));
             }));
+    // An active communication's chat with unread messages.
+    ok = ok
+        && writer.write(
+            QStringLiteral("windows/MainWindow/ActiveCommunications/newmsg.png"), draw(12, 12, [](QPainter& p) {
+                p.scale(0.6, 0.6);
+                p.setBrush(Mark);
+                bubble(p);
+            }));
     return ok;
 }
 

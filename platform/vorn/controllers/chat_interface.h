@@ -34,6 +34,8 @@ class ChatInterface : public QObject
     Q_PROPERTY(QString inviter READ inviter NOTIFY reasonChanged)
     // When the chat began, or when its last incoming message came.
     Q_PROPERTY(QDateTime timeStamp READ timeStamp NOTIFY timeStampChanged)
+    // The text of the chat's last message, as a preview shows it; follows every message.
+    Q_PROPERTY(QString lastMessage READ getLastMessage NOTIFY lastMessageChanged)
     // Messages that came since the user last read the chat (its model's).
     Q_PROPERTY(int unreadCount READ unreadCount NOTIFY unreadCountChanged)
 
@@ -112,6 +114,7 @@ signals:
     // The chat ended (reason: CloseReason).
     void closed(Vorn::Controllers::ChatInterface* chat, int reason);
     void timeStampChanged();
+    void lastMessageChanged();
     void unreadCountChanged();
 
 protected:

@@ -40,6 +40,10 @@ XmppChat::XmppChat(
         "Vorn::Controllers::ChatError::ChatRoomJoinError");
     if (record.createdByUser)
         m_State = Created;
+    // Whatever changes the messages may change the last one.
+    connect(m_Model, &QAbstractItemModel::rowsInserted, this, &ChatInterface::lastMessageChanged);
+    connect(m_Model, &QAbstractItemModel::rowsRemoved, this, &ChatInterface::lastMessageChanged);
+    connect(m_Model, &QAbstractItemModel::modelReset, this, &ChatInterface::lastMessageChanged);
     connect(m_Model, &Models::ChatModel::unreadCountChanged, this, &ChatInterface::unreadCountChanged);
     listenTo(m_OwnHistory);
     setHistory(nullptr);

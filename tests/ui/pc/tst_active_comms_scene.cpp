@@ -1,8 +1,13 @@
 // The active-communications list of the signed-in main window over a live service: its header and
-// height follow the calls the service reports, and the header closes and opens the list. A call's
-// row is tst_active_comms_calls_scene's, the dial pad tst_active_comms_dialpad_scene's.
+// height follow the calls the service reports, and the header closes and opens the list; a chat's
+// row shows its last message and whether it has unread ones. A call's row is
+// tst_active_comms_calls_scene's, the dial pad tst_active_comms_dialpad_scene's.
 #include "active_comms_scene_fixture.h"
 #include "isolated_application_main.h"
+#include "support/scene_items.h"
+#include "vorn/controllers/chat_interface.h"
+#include "vorn/models/chat_model.h"
+#include "vorn/sim/chat_domain.h"
 
 #include <QtTest>
 
@@ -20,6 +25,7 @@ private slots:
     void headerTextsAndHeight_data();
     void headerTextsAndHeight();
     void headerClosesAndOpensTheList();
+    void chatRowShowsItsLastMessageAndUnread();
 };
 
 void TestActiveCommsScene::initTestCase()
@@ -99,6 +105,33 @@ void TestActiveCommsScene::headerClosesAndOpensTheList()
     QTRY_COMPARE(controller()->commsList().size(), 16);
     const qreal area = item("activeComms")->property("windowAreaHeight").toReal();
     QTRY_COMPARE(item("activeComms")->height(), area * 0.75);
+}
+
+void TestActiveCommsScene::chatRowShowsItsLastMessageAndUnread()
+{
+    const QString ada = QStringLiteral("ada@example.org");
+    const int id = m_Service.chat().receiveMessage(user(), ada, QStringLiteral("First words"));
+    const QString row = QStringLiteral("activecomm_%1").arg(id);
+    QTRY_VERIFY(item(row));
+    const auto preview = [&] { return SceneItems::named(item(row), "activecommStatus")->property("text").toString(); };
+    QTRY_COMPARE(preview(), QStringLiteral("First words"));
+
+    // Each later message, the party's or the user's, a removed one: the row shows the last one.
+    m_Service.chat().receiveMessage(user(), ada, QStringLiteral("Second\n thoughts"));
+    QTRY_COMPARE(preview(), QStringLiteral("Second thoughts"));
+    Vorn::Controllers::ChatInterface* chat = controller()->findSession(id)->getChatInterface();
+    chat->sendMessage(QStringLiteral("My answer"));
+    QTRY_COMPARE(preview(), QStringLiteral("My answer"));
+    chat->deleteMessage(chat->getChatModel()->lastMessage().id());
+    QTRY_COMPARE(preview(), QStringLiteral("Second thoughts"));
+
+    // Unread messages are marked until the user has read them.
+    QQuickItem* unread = SceneItems::named(item(row), "newMessageIndicator");
+    QVERIFY(unread && unread->isVisible());
+    chat->getChatModel()->setMessagesRead(false);
+    QTRY_VERIFY(!unread->isVisible());
+
+    QVERIFY(m_Service.chat().endChat(user(), id));
 }
 
 int main(int argc, char** argv)

@@ -43,6 +43,8 @@ Item {
         if (!activecomm)
             return ""
         var texts = mainWindow.commsSessionUiHelper
+        // Read here so that the line follows what the tip is made of: the state, the last message.
+        var made = [activecomm.state, activecomm.chat ? activecomm.chat.lastMessage : ""]
         if (call && callState !== K.Call.NotInACall) {
             if (callState === K.Call.InACall || callState === K.Call.UpdatingVideo) {
                 var duration = helper.formatActiveCommsEntryTime(call.timer)
@@ -195,6 +197,14 @@ Item {
         anchors.top: title.bottom
         spacing: 3
 
+        Image {
+            objectName: "newMessageIndicator"
+            anchors.verticalCenter: parent.verticalCenter
+            // While the chat has messages the user has not read, unless the call's buttons show.
+            visible: delegate.activecomm !== null && delegate.activecomm.chat !== null
+                     && delegate.activecomm.chat.unreadCount > 0 && !(delegate.call !== null && !delegate.waitingForUs)
+            source: "qrc:/windows/MainWindow/ActiveCommunications/newmsg.png"
+        }
         RecordingIndicator {
             objectName: "recordingIndicator"
             anchors.verticalCenter: parent.verticalCenter
