@@ -1,6 +1,8 @@
 #include "vorn/sessions/session_manager_base.h"
 
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/my_room/guest_helper.h"
 #include "vorn/requests/request_channel.h"
 
 #include "zu/core/logging/logging.h"
@@ -15,6 +17,13 @@ SessionManagerBase::SessionManagerBase(QObject* parent)
     : QObject(parent)
     , m_SubSessionModel(new SubSessionModel(this))
 {
+}
+
+void SessionManagerBase::setCommsSessionController(Vorn::Controllers::CommsSessionController* controller)
+{
+    m_CommsController = controller;
+    if (controller)
+        controller->setGuestHelper(new MyRoom::GuestHelper(controller));
 }
 
 void SessionManagerBase::setState(State state)

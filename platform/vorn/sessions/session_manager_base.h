@@ -268,10 +268,8 @@ protected:
     void updateHistoryRecords(const QList<Vorn::History::Record>& records);
     void setMessageWaitingCount(int count);
     void setRequestChannel(Requests::RequestChannel* requests) { m_Requests = requests; }
-    void setCommsSessionController(Vorn::Controllers::CommsSessionController* controller)
-    {
-        m_CommsController = controller;
-    }
+    // The controller (a child of the session) gets the counter of the guests at the user's My Room.
+    void setCommsSessionController(Vorn::Controllers::CommsSessionController* controller);
     void setGuestHandler(Vorn::MyRoom::GuestHandler* handler) { m_GuestHandler = handler; }
     void setMyRoomController(Vorn::MyRoom::Controller* controller) { m_MyRoomController = controller; }
     void setOutlook(

@@ -1,7 +1,8 @@
 // The rooms pane and My Room in the program signed in to a live service: the list the service
 // gives, with its headers; keyboard travel that passes over the headers; joining a room by a double
 // click; Add Room, whose active row follows the name its owner gives; the My Room invitation copied
-// and mailed; the guest link entries following the guest handler.
+// and mailed; the guest link entries following the guest handler; guests knocking at My Room
+// counted on the rooms button and marking the My Room row.
 #include "Providers/menu_action_provider.h"
 #include "Utils/menus/menu_handler.h"
 #include "application.h"
@@ -19,6 +20,7 @@
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/session_guests.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -27,6 +29,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFont>
 #include <QGuiApplication>
 #include <QMap>
 #include <QMenu>
@@ -82,6 +85,8 @@ private slots:
     void invitationIsCopiedWithTheGuestLink();
     void invitationIsMailedEncoded();
     void guestEntriesFollowTheGuestHandler();
+    void waitingGuestsMarkTheRoomsButtonAndMyRoom_data();
+    void waitingGuestsMarkTheRoomsButtonAndMyRoom();
 
 private:
     QQuickItem* list() const { return m_Scene->item(QStringLiteral("roomsListView")); }
@@ -419,6 +424,68 @@ void TestMainWindowRooms::guestEntriesFollowTheGuestHandler()
     QCOMPARE(MenuText::describe(menu.get()),
         (QStringList {"Join My Room", "-", "Copy My Room Invitation", "Email My Room Invitation", "-",
             "Copy Guest Join Link", "Reset Guest Join Link"}));
+}
+
+void TestMainWindowRooms::waitingGuestsMarkTheRoomsButtonAndMyRoom_data()
+{
+    QTest::addColumn<int>("guests");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("toolTip");
+
+    QTest::newRow("one") << 1 << "1"
+                         << "1 Pending Request to Join";
+    QTest::newRow("two") << 2 << "2"
+                         << "2 Pending Requests to Join";
+    QTest::newRow("ten") << 10 << "9+"
+                         << "10 Pending Requests to Join";
+}
+
+void TestMainWindowRooms::waitingGuestsMarkTheRoomsButtonAndMyRoom()
+{
+    QFETCH(int, guests);
+    QFETCH(QString, badge);
+    QFETCH(QString, toolTip);
+
+    const QString roomsButton = QStringLiteral("leftPaneButton_1");
+    const auto badgeShown = [&] {
+        QQuickItem* item = SceneItems::named(m_Scene->item(roomsButton), QStringLiteral("guestsBadge"));
+        return item && item->isVisible() ? item->property("badgeText").toString() : QString();
+    };
+    const auto myRoomBold = [&] {
+        QQuickItem* name = SceneItems::named(m_Scene->item(QStringLiteral("room_") + Mine), QStringLiteral("roomName"));
+        return name && name->property("font").value<QFont>().bold();
+    };
+
+    m_Scene->doubleClick(QStringLiteral("room_") + Mine);
+    Vorn::Controllers::CommunicationSession* room = nullptr;
+    QTRY_VERIFY([&] {
+        for (Vorn::Controllers::CommunicationSession* candidate : session()->getCommsSessionController()->commsList())
+            if (candidate->isOwnMyRoomSession())
+                room = candidate;
+        return room != nullptr;
+    }());
+    QVERIFY(!myRoomBold());
+
+    QStringList addresses;
+    for (int i = 0; i < guests; ++i) {
+        addresses << QStringLiteral("guest%1@guest.example.org").arg(i);
+        QVERIFY(m_Service.rooms().guestKnocks(User, addresses.last(), QStringLiteral("Guest %1").arg(i)));
+    }
+    QTRY_COMPARE(room->guests()->waiting().size(), guests);
+    // The rooms view is shown: the My Room row tells, the button does not.
+    QTRY_VERIFY(myRoomBold());
+    QVERIFY(badgeShown().isEmpty());
+    m_Window->showContactList();
+    QTRY_COMPARE(badgeShown(), badge);
+    QObject* button = m_Scene->item(roomsButton)->property("item").value<QObject*>();
+    QCOMPARE(button->property("toolTip").toString(), toolTip);
+
+    // Once none waits, both are plain again.
+    for (const QString& address : qAsConst(addresses))
+        room->guests()->turnAway(address);
+    QTRY_VERIFY(badgeShown().isEmpty());
+    m_Window->showRoomsList();
+    QTRY_VERIFY(!myRoomBold());
 }
 
 int main(int argc, char** argv)

@@ -22,6 +22,8 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
+#include "vorn/my_room/guest_helper.h"
 #include "vorn/presence/presence_controller.h"
 #include "vorn/services/web_button_handler.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -228,8 +230,9 @@ void MainWindow::setContextProperties()
     QQmlContext* context = view() ? view()->viewContext() : nullptr;
     if (!context)
         return;
-    // What nothing provides reads as null ("guestHelper"), so that the scene's bindings stay quiet.
-    QList<QPair<QString, QObject*>> objects = {{QStringLiteral("guestHelper"), nullptr},
+    Vorn::Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    // What the session lacks reads as null, so that the scene's bindings stay quiet.
+    QList<QPair<QString, QObject*>> objects = {{QStringLiteral("guestHelper"), comms ? comms->guestHelper() : nullptr},
         {QStringLiteral("mediaVolumeHelper"), m_Factory ? m_Factory->mediaVolumeHelper() : nullptr},
         {QStringLiteral("presenceHelper"), m_Factory ? m_Factory->presenceHelper() : nullptr},
         {QStringLiteral("profilePictureHelper"), m_Factory ? m_Factory->profilePictureHelper() : nullptr},
