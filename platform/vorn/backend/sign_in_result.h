@@ -70,6 +70,8 @@ struct SignInResult
     // the telephone service's codes: retrieving a parked call, pulling a call from another device
     QString retrieveCallParkCode;
     QString callPullCode;
+    // the security classifications a call can take, in the service's order; none without the feature
+    QStringList callClassifications;
     // presence requests waiting for an answer (maps of jid and name), and whether the account has
     // presence rules
     QVariantList presenceRequests;

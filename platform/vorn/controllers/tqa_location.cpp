@@ -24,6 +24,11 @@ TqaLocation::TqaLocation(const QVariantMap& record, Requests::RequestChannel* re
 {
 }
 
+TqaLocation::TqaLocation(QObject* parent)
+    : TqaLocation(QVariantMap(), nullptr, parent)
+{
+}
+
 void TqaLocation::setActive(bool active)
 {
     sendCallSettingsRequest(m_Requests, Backend::Request::SetAnywhereLocationActive,

@@ -37,6 +37,8 @@ class TqaLocation : public QObject
 public:
     // record: the server's map of the location (id, description, phoneNumber, active).
     TqaLocation(const QVariantMap& record, Requests::RequestChannel* requests, QObject* parent);
+    // A location of no service (as QML declares one): every change of it is refused.
+    explicit TqaLocation(QObject* parent = nullptr);
 
     int getId() const { return m_Id; }
     QString getDescription() const { return m_Description; }

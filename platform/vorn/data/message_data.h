@@ -4,20 +4,25 @@
 
 #include <QDateTime>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 
 namespace Vorn {
 namespace Data {
 namespace Message {
 
-// One chat message as the chat model holds it: a value, copied freely.
+// One chat message as the chat model holds it: a value, copied freely. QML reads its enumerations
+// under the name "Message".
 class Data
 {
+    Q_GADGET
+
 public:
     enum Direction {
         Outgoing = 0, // sent by the user
         Incoming = 1,
     };
+    Q_ENUM(Direction)
     // Status flags, the back ends' (Backend::ChatMessageRecord::Status).
     enum Status {
         Pending = Backend::ChatMessageRecord::Pending,
@@ -25,6 +30,7 @@ public:
         TimedOut = Backend::ChatMessageRecord::TimedOut,
         Delivered = Backend::ChatMessageRecord::Delivered,
     };
+    Q_ENUM(Status)
 
     Data() = default;
     Data(const QString& id, Direction direction, const QDateTime& timeStamp, const QString& senderId,

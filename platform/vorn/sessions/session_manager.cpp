@@ -1,6 +1,5 @@
 #include "vorn/sessions/session_manager.h"
 
-#include "vorn/actions/call_services_enabler.h"
 #include "vorn/api_provider/addins_interface.h"
 
 #include "vorn/backend/service.h"
@@ -174,8 +173,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     createBlfController(result);
     if (result.callCentreAgent)
         setCallCenterAgentHandler(new Services::CallCenterAgentHandler(m_Requests, this));
-    setCallServicesEnabler(new Actions::CallServicesEnabler(result.retrieveCallParkCode, result.callPullCode, this));
-    getCommsSessionController()->setCallServiceCodes(result.retrieveCallParkCode, result.callPullCode);
+    setCallServices(result.retrieveCallParkCode, result.callPullCode, result.callClassifications);
     attachEndpoints();
     load(result);
     m_SubSessionStates.create(result, Configuration::flag(getConfig(), Configuration::Id::XmppChatAndPresence));

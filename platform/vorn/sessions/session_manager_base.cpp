@@ -1,7 +1,10 @@
 #include "vorn/sessions/session_manager_base.h"
 
+#include "vorn/actions/call_services_enabler.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
+#include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/security_classification_controller.h"
 #include "vorn/my_room/guest_helper.h"
 #include "vorn/requests/request_channel.h"
 
@@ -24,6 +27,19 @@ void SessionManagerBase::setCommsSessionController(Vorn::Controllers::CommsSessi
     m_CommsController = controller;
     if (controller)
         controller->setGuestHelper(new MyRoom::GuestHelper(controller));
+}
+
+void SessionManagerBase::setCallServices(
+    const QString& retrieveCallParkCode, const QString& callPullCode, const QStringList& classifications)
+{
+    setCallServicesEnabler(new Actions::CallServicesEnabler(retrieveCallParkCode, callPullCode, this));
+    m_CommsController->setCallServiceCodes(retrieveCallParkCode, callPullCode);
+    if (classifications.isEmpty())
+        return;
+    m_SecurityClassifications = new Controllers::SecurityClassificationController(classifications, this);
+    // Every communication from now on shows its call's classification and lets the user change it.
+    connect(m_CommsController, &Controllers::CommsSessionController::sessionCreated, m_SecurityClassifications,
+        [](Controllers::CommunicationSession* session) { session->setCallSecurityClassificationsEnabled(true); });
 }
 
 void SessionManagerBase::setState(State state)

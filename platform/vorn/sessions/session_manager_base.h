@@ -33,6 +33,7 @@ class CommsSessionController;
 class ExecutiveHandler;
 class FtController;
 class OutlookCalendar;
+class SecurityClassificationController;
 namespace Search {
 class SyncSearch;
 class OutlookContactSearch;
@@ -176,12 +177,21 @@ public:
     // The session's file transfers; null as the chat endpoint is.
     Vorn::Controllers::FtController* getFtController() const { return m_FtController; }
 
+    // The security classifications calls can take; null when the service offers none.
+    Vorn::Controllers::SecurityClassificationController* getSecurityClassificationController() const
+    {
+        return m_SecurityClassifications;
+    }
+
     // The call-centre agent (ACD state and queues); null unless the service reports the user as an agent.
     Vorn::Services::CallCenterAgentHandler* getCallCenterAgentHandler() const { return m_CallCenterAgent; }
 
     // The telephone service's codes (parked-call retrieval, call pull); null before the first sign-in.
     Vorn::Actions::CallServicesEnabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
     void setCallServicesEnabler(Vorn::Actions::CallServicesEnabler* enabler) { m_CallServicesEnabler = enabler; }
+    // The telephone service's codes and the classifications its calls can take (none: no controller).
+    void setCallServices(
+        const QString& retrieveCallParkCode, const QString& callPullCode, const QStringList& classifications);
 
     // The desktop shares the service offers the session's communications; null before sign-in.
     Vorn::Webcollab::WebcollabController* webcollabController() const { return m_WebcollabController; }
@@ -352,6 +362,7 @@ private:
     Vorn::Contacts::BlfController* m_BlfController = nullptr; // a child of the session
     Vorn::Services::CallCenterAgentHandler* m_CallCenterAgent = nullptr; // a child of the session
     Vorn::Actions::CallServicesEnabler* m_CallServicesEnabler = nullptr; // a child of the session
+    Vorn::Controllers::SecurityClassificationController* m_SecurityClassifications = nullptr; // a child of the session
     Vorn::Controllers::ChatEndpoint* m_ChatEndpoint = nullptr; // a child of the session
     Vorn::Controllers::FtController* m_FtController = nullptr; // a child of the session
     Vorn::Webcollab::WebcollabController* m_WebcollabController = nullptr; // a child of the session

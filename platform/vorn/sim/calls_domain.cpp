@@ -71,6 +71,7 @@ void CallsDomain::fillSignIn(const QString& user, SignInResult& result) const
     const CallsSettings::Account account = m_Settings.of(accountUser(user));
     result.retrieveCallParkCode = account.parkRetrieveCode;
     result.callPullCode = account.pullCode;
+    result.callClassifications = account.classifications;
 }
 
 int CallsDomain::indexOf(const QString& name, int session) const

@@ -19,17 +19,16 @@
 namespace Vorn {
 namespace Sim {
 
-// The calls under way: their state (ringing out or in, connected, held by either side), the user's
-// microphone, video, recording, conference parties, and the tones the user sends. A call belongs
-// to a communication session of the communications domain (its id). The client hears every change
-// as Connection::callChanged, a hand-over as callTransferred, a party a conference could not take
-// in as conferenceJoinFailed, and the end of a call as callEnded. A call that becomes a conference
-// (merged, or a party joined) brings the conference's share (ShareDomain::openConferenceShare),
-// which ends before the call does. The sign-in result carries the
-// calls of the moment and the account's service codes. A placed call the other party does not take
-// tells callFailed before it ends (486 busy, 603 declined, 480 no answer). Every call that ends
-// leaves a call-log entry in the history domain: placed or received, missed when it rang in and
-// nobody answered, from when it connected (else when it ended), with the seconds it was connected.
+// The calls under way: their state (ringing out or in, connected, held by either side), the user's microphone, video,
+// recording, conference parties, and the tones the user sends. A call belongs to a communication session of the
+// communications domain (its id). The client hears every change as Connection::callChanged, a hand-over as
+// callTransferred, a party a conference could not take in as conferenceJoinFailed, and the end of a call as callEnded.
+// A call that becomes a conference (merged, or a party joined) brings the conference's share
+// (ShareDomain::openConferenceShare), which ends before the call does. The sign-in result carries the calls of the
+// moment, the account's service codes and its call classifications. A placed call the other party does not take tells
+// callFailed before it ends (486 busy, 603 declined, 480 no answer). Every call that ends leaves a call-log entry in
+// the history domain: placed or received, missed when it rang in and nobody answered, from when it connected (else when
+// it ended), with the seconds it was connected.
 //
 // Fixture member of an account (read by its CallsSettings; the engine's statistics are its
 // CallDebugValues', how the parties the user calls answer its CalledParties'):
@@ -56,8 +55,8 @@ namespace Sim {
 //     "pullCode": "*11",                 optional: the call pull code (told to the client only)
 //     "emergency": ["112", "911"],      optional: numbers refused as emergency calls (these by
 //                                          default)
-//     "classifications": ["Public"],     optional: the security classifications a call can take;
-//                                          without it calls carry none
+//     "classifications": ["Public"],     optional: the security classifications a call can take
+//                                          (told at sign-in); without it calls carry none
 //     "incoming": [                      optional: calls that ring in after the user's first sign-in
 //       {"address": "+49 30 1234", "media": "audio", "afterMs": 20000, "name": "Reception",
 //        "executive": "+49 30 100", "silent": false}

@@ -32,7 +32,10 @@
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/security_classification_controller.h"
+#include "vorn/controllers/tqa_location.h"
 #include "vorn/data/comms_session_participant.h"
+#include "vorn/data/message_data.h"
 #include "vorn/models/chat_rooms_model.h"
 #include "vorn/models/groups.h"
 #include "vorn/models/timeline_entry.h"
@@ -77,6 +80,7 @@ private slots:
 
     void declaresCreatableTypes_data();
     void declaresCreatableTypes();
+    void declaredLocationRefusesChanges();
     void usesHandedInObjects_data();
     void usesHandedInObjects();
     void readsEnumerations_data();
@@ -143,6 +147,8 @@ void TstQmlTypes::initTestCase()
     handIn(new Vorn::Models::TimelineEntryVoiceMail(Vorn::History::Record(), nullptr, nullptr, nullptr),
         QStringLiteral("voiceMail"));
     handIn(contacts->createContact(-1), QStringLiteral("contact"));
+    handIn(new Vorn::Controllers::SecurityClassificationController({QStringLiteral("Secret")}, nullptr),
+        QStringLiteral("classifications"));
 }
 
 void TstQmlTypes::cleanupTestCase()
@@ -202,6 +208,7 @@ void TstQmlTypes::declaresCreatableTypes_data()
     row("Kalvos", "ViewShare", QML::ViewShare::staticMetaObject);
     row("Kalvos", "ViewShareDxv", QML::ViewShareDxv::staticMetaObject);
     row("Kalvos", "QXmppLogger", QXmppLogger::staticMetaObject);
+    row("Kalvos", "Location", Vorn::Controllers::TqaLocation::staticMetaObject);
     // DropArea is also a QtQuick name: the program's QML reaches ours through the qualifier.
     const auto kalvos = [](const char* type, const char* className) {
         const QByteArray qml = QByteArray("import QtQuick 2.15\nimport Kalvos 1.0 as K\nItem { K.") + type
@@ -223,6 +230,22 @@ void TstQmlTypes::declaresCreatableTypes()
     QObject* declared = root->findChild<QObject*>(QStringLiteral("declared"));
     QVERIFY(declared);
     QVERIFY(declared->inherits(className.constData()));
+}
+
+void TstQmlTypes::declaredLocationRefusesChanges()
+{
+    const std::unique_ptr<QObject> root = create("import QtQml 2.15\nimport Kalvos 1.0 as K\n"
+                                                 "K.Location { halcyraCallControl: true }");
+    QVERIFY(root);
+    auto* location = qobject_cast<Vorn::Controllers::TqaLocation*>(root.get());
+    QVERIFY(location);
+    // No service holds it: an edit stays local, and a change the service would make is refused.
+    QVERIFY(location->getHalcyraCallControl());
+    int refused = 0;
+    connect(location, &Vorn::Controllers::TqaLocation::changeFailed, this, [&refused] { ++refused; });
+    location->setActive(true);
+    QTRY_COMPARE(refused, 1);
+    QVERIFY(!location->getActive());
 }
 
 void TstQmlTypes::usesHandedInObjects_data()
@@ -253,6 +276,7 @@ void TstQmlTypes::usesHandedInObjects_data()
     row("Zelvana", "Contact", "contact");
     row("Zelvana", "SubSession", "subSession");
     row("Kalvos", "MimeData", "mimeData");
+    row("Kalvos", "SecurityClassificationController", "classifications");
 }
 
 void TstQmlTypes::usesHandedInObjects()
@@ -307,6 +331,8 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "CommsSessionParticipant.Owner", Vorn::Data::CommsSessionParticipant::Owner);
     row("Kalvos", "CommsSessionParticipant.GuestPending", Vorn::Data::CommsSessionParticipant::GuestPending);
     row("Kalvos", "CommsSessionParticipant.RoleModerator", Vorn::Data::CommsSessionParticipant::RoleModerator);
+    row("Kalvos", "Message.Incoming", Vorn::Data::Message::Data::Incoming);
+    row("Kalvos", "Message.Delivered", Vorn::Data::Message::Data::Delivered);
 }
 
 void TstQmlTypes::readsEnumerations()
@@ -356,7 +382,8 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "ContactCard", "ContactCard cannot be created from QML");
     row("Kalvos", "CommunicationSession", "CommunicationSession cannot be created from QML");
     row("Zelvana", "WebGroupsModel", "WebGroupsModel cannot be created from QML");
-    row("Kalvos", "Location", "Location cannot be created from QML");
+    row("Kalvos", "Message", "Message cannot be created from QML");
+    row("Kalvos", "SecurityClassificationController", "SecurityClassificationController cannot be created from QML");
     row("Kalvos", "CommsSessionParticipant", "CommsSessionParticipant cannot be created from QML");
 }
 
@@ -428,16 +455,16 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "NumberSelectorComboBox"}, {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "WebView2"},
         {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
-        {"Kalvos", "QmlHelper"}, {"Kalvos", "ViewShare"}, {"Kalvos", "ViewShareDxv"}, {"Kalvos", "QXmppLogger"},
-        {"Zelvana", "VoiceMailVideo"}, {"Kalvos", "CommunicationsWindow"}, {"Kalvos", "CommsNotification"},
-        {"Kalvos", "CommunicationsWindowMenuActions"}, {"Kalvos", "ContactCard"}, {"Kalvos", "Call"},
-        {"Kalvos", "MessageModel"}, {"Kalvos", "Action"}, {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"},
-        {"Kalvos", "WebcollabBase"}, {"Kalvos", "CommunicationSession"}, {"Kalvos", "LoginWindow"},
+        {"Kalvos", "QmlHelper"}, {"Kalvos", "ViewShare"}, {"Kalvos", "ViewShareDxv"}, {"Kalvos", "Location"},
+        {"Kalvos", "QXmppLogger"}, {"Zelvana", "VoiceMailVideo"}, {"Kalvos", "CommunicationsWindow"},
+        {"Kalvos", "CommsNotification"}, {"Kalvos", "CommunicationsWindowMenuActions"}, {"Kalvos", "ContactCard"},
+        {"Kalvos", "Call"}, {"Kalvos", "MessageModel"}, {"Kalvos", "Action"}, {"Kalvos", "Message"},
+        {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"}, {"Kalvos", "WebcollabBase"},
+        {"Kalvos", "SecurityClassificationController"}, {"Kalvos", "CommunicationSession"}, {"Kalvos", "LoginWindow"},
         {"Kalvos", "ChatRoomsModel"}, {"Kalvos", "CommsSessionParticipant"}, {"Kalvos", "LeftPaneButtonsModel"},
         {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Kalvos", "TimelineFilter"},
         {"Kalvos", "FieldData"}, {"Kalvos", "ConnectorData"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"},
-        {"Zelvana", "WebGroupsModel"}, {"Zelvana", "PresenceRulesHandler"}, {"Kalvos", "Location"},
-        {"Kalvos", "CallSettingsTabDetail"}};
+        {"Zelvana", "WebGroupsModel"}, {"Zelvana", "PresenceRulesHandler"}, {"Kalvos", "CallSettingsTabDetail"}};
     // Nothing of the windows' types sits in the other module.
     QCOMPARE(qmlTypeId("Zelvana", 1, 0, "CommunicationSession"), -1);
     int previous = -1;

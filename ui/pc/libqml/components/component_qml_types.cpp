@@ -16,8 +16,10 @@
 #include "vorn/api_provider/connector_data.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
+#include "vorn/controllers/security_classification_controller.h"
 #include "vorn/controllers/tqa_location.h"
 #include "vorn/data/comms_session_participant.h"
+#include "vorn/data/message_data.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/models/chat_model.h"
 #include "vorn/models/chat_rooms_model.h"
@@ -52,6 +54,8 @@ void registerComponentTypes()
     // Creatable.
     creatable<ViewShare>(Kalvos, "ViewShare");
     creatable<ViewShareDxv>(Kalvos, "ViewShareDxv");
+    // A location QML declares has no service behind it: every change of it is refused (changeFailed).
+    creatable<Vorn::Controllers::TqaLocation>(Kalvos, "Location");
     // The debug console reads the log's message types by key.
     creatable<QXmppLogger>(Kalvos, "QXmppLogger");
     creatable<VoiceMailVideo>(Zelvana, "VoiceMailVideo");
@@ -68,9 +72,13 @@ void registerComponentTypes()
     // The chat's messages, registered under the name the history selector reads its ages from.
     uncreatable<Vorn::Models::ChatModel>(Kalvos, "MessageModel", "MessageModel cannot be created from QML");
     uncreatable<Vorn::Actions::Action>(Kalvos, "Action", "Action cannot be created from QML");
+    // A chat message is a value, not an object: QML reads its directions and states by key.
+    enumerations<Vorn::Data::Message::Data>(Kalvos, "Message", "Message cannot be created from QML");
     uncreatable<Vorn::Presence::PresenceData>(Kalvos, "Presence", "Presence cannot be created from QML");
     uncreatable<Vorn::Models::Groups>(Kalvos, "GroupsModel", "GroupsModel cannot be created from QML");
     uncreatable<Vorn::Webcollab::WebcollabBase>(Kalvos, "WebcollabBase", "WebcollabBase cannot be created from QML");
+    uncreatable<Vorn::Controllers::SecurityClassificationController>(
+        Kalvos, "SecurityClassificationController", "SecurityClassificationController cannot be created from QML");
     uncreatable<Vorn::Controllers::CommunicationSession>(
         Kalvos, "CommunicationSession", "CommunicationSession cannot be created from QML");
     uncreatable<LoginWindow>(Kalvos, "LoginWindow", "LoginWindow cannot be created from QML");
@@ -90,9 +98,6 @@ void registerComponentTypes()
     uncreatable<Vorn::Services::WebGroupsModel>(Zelvana, "WebGroupsModel", "WebGroupsModel cannot be created from QML");
     uncreatable<Vorn::Services::PresenceRulesHandler>(
         Zelvana, "PresenceRulesHandler", "PresenceRulesHandler cannot be created from QML");
-    // An anywhere location belongs to its controller, which reads it from the server: QML is handed
-    // one and never makes its own.
-    uncreatable<Vorn::Controllers::TqaLocation>(Kalvos, "Location", "Location cannot be created from QML");
     uncreatable<CallSettingsTabDetail>(
         Kalvos, "CallSettingsTabDetail", "CallSettingsTabDetail cannot be created from QML");
 }

@@ -2,7 +2,8 @@
 // each pane sees the window, the layout pass shows the panes a session's state needs (in their order,
 // with one separator between neighbours, and the window's minimum size measured from its boxes; the
 // sizes themselves are the layout decision's table, tst_communications_layout), folds and reuses
-// what it placed, and keeps a maximised window's limits. What the window does for its session
+// what it placed, and keeps a maximised window's limits; the service's call classifications reach
+// the security bar. What the window does for its session
 // (caption, closing, help, devices) is tst_communications_window_session.
 #include "Providers/factory.h"
 #include "libqml/components/communications/border_widget_handler.h"
@@ -14,6 +15,7 @@
 #include "libqml/components/communications/video_call.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
+#include "libqml/window/qml_view.h"
 #include "support/comms_window_rig.h"
 #include "support/sim_fixtures.h"
 #include "vorn/contacts/contacts.h"
@@ -21,8 +23,13 @@
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/sim/calls_domain.h"
+#include "vorn/sim/service.h"
 
+#include <QAbstractItemModel>
 #include <QBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -88,6 +95,8 @@ private slots:
     void panelFlagsRunThePass();
     void separatorsAreReused();
     void securityBarWithClassifications();
+    void serviceClassificationsReachTheSecurityBar_data();
+    void serviceClassificationsReachTheSecurityBar();
     void maximizedWindowKeepsItsLimits();
 
 private:
@@ -440,6 +449,45 @@ void TestCommunicationsWindow::securityBarWithClassifications()
     QVERIFY(m_Rig->sim.service->calls().endCall(User, session->getId()));
     session->setState(CommunicationSession::ChatState);
     QVERIFY(!window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window));
+}
+
+void TestCommunicationsWindow::serviceClassificationsReachTheSecurityBar_data()
+{
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("offered") << QStringList {QStringLiteral("Public"), QStringLiteral("Secret")};
+    QTest::newRow("none") << QStringList();
+}
+
+void TestCommunicationsWindow::serviceClassificationsReachTheSecurityBar()
+{
+    QFETCH(QStringList, offered);
+    const QByteArray calls
+        = QJsonDocument(QJsonObject {{QStringLiteral("classifications"), QJsonArray::fromStringList(offered)}})
+              .toJson(QJsonDocument::Compact);
+    signIn(Contacts + ", \"calls\": " + calls);
+    CommunicationSession* session = place(AdaNumber);
+    QVERIFY(session);
+    QCOMPARE(session->getCallSecurityClassificationsEnabled(), !offered.isEmpty());
+    QML::CommunicationsWindow* window = open(session);
+    QCOMPARE(window->pane(QStringLiteral("SecurityBar"))->isVisibleTo(window), !offered.isEmpty());
+
+    // The bar's menu lists what the service offers, in its order.
+    auto* bar = qobject_cast<QML::View*>(window->pane(QStringLiteral("SecurityBar")));
+    QVERIFY(bar);
+    auto* model = qobject_cast<QAbstractItemModel*>(
+        bar->viewContext()->contextProperty(QStringLiteral("callClassificationsModel")).value<QObject*>());
+    QStringList listed;
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        listed << model->index(row, 0).data().toString();
+    QCOMPARE(listed, offered);
+    if (offered.isEmpty())
+        return;
+
+    // A classification the user picks reaches the service, and the call then carries it.
+    m_Rig->sim.service->clearRequests();
+    session->setCurrentCallSecurityClassification(offered.last());
+    QTRY_COMPARE(m_Rig->sim.service->requests(Vorn::Backend::Request::SetCallClassification).size(), 1);
+    QTRY_COMPARE(session->getCall()->inCallSecurityClassification(), offered.last());
 }
 
 void TestCommunicationsWindow::maximizedWindowKeepsItsLimits()

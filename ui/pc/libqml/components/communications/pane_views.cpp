@@ -6,6 +6,8 @@
 #include "libqml/components/communications/notifications_widget.h"
 #include "libqml/components/communications/video_call.h"
 #include "libqml/window/scene_tab_chain.h"
+#include "vorn/controllers/security_classification_controller.h"
+#include "vorn/sessions/session_manager_base.h"
 
 #include <QBoxLayout>
 #include <QQmlContext>
@@ -119,9 +121,11 @@ PaneViews::PaneViews(
     m_ParticipantsPane->viewContext()->setContextProperty(QStringLiteral("profilePictureHelper"), pictures);
     QObject* volume = factory ? reinterpret_cast<QObject*>(factory->mediaVolumeHelper()) : nullptr;
     m_Footer->viewContext()->setContextProperty(QStringLiteral("mediaVolumeHelper"), volume);
-    // No security classification controller in this platform: the bar's model is null.
-    m_SecurityBar->viewContext()->setContextProperty(
-        QStringLiteral("callClassificationsModel"), static_cast<QObject*>(nullptr));
+    // The classifications a call can take; null when the service offers none.
+    Vorn::Sessions::SessionManagerBase* manager = factory ? factory->getSession() : nullptr;
+    auto* classifications = manager ? manager->getSecurityClassificationController() : nullptr;
+    m_SecurityBar->viewContext()->setContextProperty(QStringLiteral("callClassificationsModel"),
+        classifications ? static_cast<QObject*>(classifications->callClassificationsModel()) : nullptr);
     buildLayouts();
 }
 
