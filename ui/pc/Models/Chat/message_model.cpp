@@ -31,6 +31,7 @@ MessageModel::MessageModel(
     , m_Transfers(new TransferEntries(m_Feed, m_Rows, this))
     , m_MaxMessageLength(Vorn::readSetting(Vorn::SettingsCatalogue::ChatMaxMessageLength))
 {
+    connect(m_Transfers, &TransferEntries::following, this, &MessageModel::followTransfer);
     connect(m_Transfers, &TransferEntries::entryAdded, this,
         [this](const QString& html, bool incoming) { addHtml(html, incoming, false); });
     connect(m_Transfers, &TransferEntries::progressChanged, this, &MessageModel::progressChanged);
@@ -210,6 +211,32 @@ void MessageModel::unsetFtModel()
 void MessageModel::addFiletransfer(Vorn::Data::FTAdapter* ft)
 {
     m_Transfers->addFiletransfer(ft);
+}
+
+void MessageModel::followTransfer(Vorn::Data::FTAdapter* ft)
+{
+    using Vorn::Data::FTAdapter;
+    ft->disconnect(this);
+    connect(ft, &FTAdapter::stateChanged, this, &MessageModel::ftStateChanged);
+    connect(ft, &FTAdapter::progressChanged, this, &MessageModel::ftProgressChanged);
+    connect(ft, &FTAdapter::transferRejected, this, &MessageModel::onFileTransferRejected);
+}
+
+void MessageModel::ftStateChanged(Vorn::Data::FTAdapter::State state)
+{
+    if (auto* ft = qobject_cast<Vorn::Data::FTAdapter*>(sender()))
+        m_Transfers->ftStateChanged(ft, state);
+}
+
+void MessageModel::ftProgressChanged(const QString& id, int percent, qint64 bytes)
+{
+    m_Transfers->ftProgressChanged(id, percent, bytes);
+}
+
+void MessageModel::onFileTransferRejected(Vorn::Data::FTAdapter::RejectReason reason)
+{
+    if (auto* ft = qobject_cast<Vorn::Data::FTAdapter*>(sender()))
+        m_Transfers->onFileTransferRejected(ft, reason);
 }
 
 bool MessageModel::lastEventIsFileOffer() const

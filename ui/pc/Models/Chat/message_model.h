@@ -6,6 +6,7 @@
 #include "Models/Chat/message_entries.h"
 #include "Models/Chat/page_document.h"
 #include "Models/Chat/page_feed.h"
+#include "vorn/data/ft_adapter.h"
 #include "vorn/utils/shared_pointer.h"
 #include "zu/core/refcounting/smart_ptr.h"
 
@@ -28,7 +29,6 @@ namespace Contacts {
 class Contacts;
 }
 namespace Data {
-class FTAdapter;
 namespace Message {
 class Data;
 }
@@ -177,7 +177,15 @@ protected slots:
     void participantRemoved(const QString& name, int affiliation, int reason);
     void guestParticipantAccepted(const QString& name);
 
+    // A running transfer's changes, connected from each transfer the page shows (its every
+    // connection to the model made anew); a state change or refusal not sent by a transfer does
+    // nothing.
+    void ftStateChanged(Vorn::Data::FTAdapter::State state);
+    void ftProgressChanged(const QString& id, int percent, qint64 bytes);
+    void onFileTransferRejected(Vorn::Data::FTAdapter::RejectReason reason);
+
 private:
+    void followTransfer(Vorn::Data::FTAdapter* ft);
     void requestMessagesFrom(int age);
     // The block's entries, drawn from the position it starts at; the rows are left at its end.
     QString blockHtml(const EntryBlocks::Block& block);

@@ -117,11 +117,7 @@ void TransferEntries::follow(FTAdapter* ft)
 {
     if (!isLive(ft->getState()))
         return;
-    ft->disconnect(this);
-    connect(ft, &FTAdapter::stateChanged, this, [this, ft](FTAdapter::State state) { ftStateChanged(ft, state); });
-    connect(ft, &FTAdapter::progressChanged, this, &TransferEntries::ftProgressChanged);
-    connect(ft, &FTAdapter::transferRejected, this,
-        [this, ft](FTAdapter::RejectReason reason) { onFileTransferRejected(ft, reason); });
+    emit following(ft);
 }
 
 void TransferEntries::onFileTransferRejected(FTAdapter* ft, int reason)

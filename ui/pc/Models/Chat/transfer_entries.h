@@ -43,6 +43,8 @@ public:
 
     // A transfer's entry (empty when it shows none), after which its changes follow on the page.
     QString entryHtml(Vorn::Data::FTAdapter* ft);
+    // A running transfer's changes are to reach the page: following(ft) asks the chat page's model
+    // to take the transfer's signals (its slots of the same names call the three below).
     void follow(Vorn::Data::FTAdapter* ft);
     // A new transfer: its entry, then its changes.
     void addFiletransfer(Vorn::Data::FTAdapter* ft);
@@ -54,7 +56,13 @@ public:
     void openFile(const QString& token);
     void showInFolder(const QString& token);
 
+    // A followed transfer's changes.
+    void ftStateChanged(Vorn::Data::FTAdapter* ft, int state);
+    void ftProgressChanged(const QString& id, int percent, qint64 bytes);
+    void onFileTransferRejected(Vorn::Data::FTAdapter* ft, int reason);
+
 signals:
+    void following(Vorn::Data::FTAdapter* ft);
     void entryAdded(const QString& html, bool incoming);
     void progressChanged(QVariant token, QVariant percent, QVariant bytes);
     // Platform transfer ids, for the file-transfer model.
@@ -64,9 +72,6 @@ signals:
     void refusedByType(const QString& senderId);
 
 private:
-    void ftStateChanged(Vorn::Data::FTAdapter* ft, int state);
-    void ftProgressChanged(const QString& id, int percent, qint64 bytes);
-    void onFileTransferRejected(Vorn::Data::FTAdapter* ft, int reason);
     TransferView viewOf(Vorn::Data::FTAdapter* ft);
     Vorn::Data::FTAdapter* transferOf(const QString& token) const;
     // A transfer received to its end, the only kind whose file the page may open or show.

@@ -1,6 +1,7 @@
 // The chat page's model on a signed-in session's chat, the service playing the other side: what
 // the user sends and receives, a delivery that fails after it was shown, typing, the history
-// periods, and a file offered, accepted, received and shown in its folder.
+// periods, and a file offered, accepted, received and shown in its folder; a transfer's signals
+// taken by the model's own slots.
 #include "Models/Chat/message_model.h"
 #include "support/desktop_url_capture.h"
 #include "support/sim_session.h"
@@ -80,6 +81,8 @@ private slots:
     void strangersTextCannotReorderThePage();
     void receivedProgramIsNotOpened_data();
     void receivedProgramIsNotOpened();
+    void transferSignalsReachTheModelsSlots_data();
+    void transferSignalsReachTheModelsSlots();
 
 private:
     // configuration: values on top of the simulated session's own.
@@ -587,6 +590,72 @@ void TestMessageModelSession::incomingFileStoppedAsTooLargeSaysSo()
                        "cancelled.</div>"));
     QMetaObject::invokeMethod(m_Model.get(), "modelReset");
     QVERIFY(m_Model->htmlContent().contains(QLatin1String("The incoming file is too large.")));
+}
+
+void TestMessageModelSession::transferSignalsReachTheModelsSlots_data()
+{
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("shown"); // what a signal of the transfer's puts on the page
+
+    QTest::newRow("state") << QByteArray("stateChanged(Vorn::Data::FTAdapter::State)")
+                           << QByteArray("ftStateChanged(Vorn::Data::FTAdapter::State)")
+                           << QStringLiteral("Transfer cancelled");
+    QTest::newRow("progress") << QByteArray("progressChanged(QString,int,qint64)")
+                              << QByteArray("ftProgressChanged(QString,int,qint64)") << QStringLiteral("40|2.0 KB");
+    QTest::newRow("refused") << QByteArray("transferRejected(Vorn::Data::FTAdapter::RejectReason)")
+                             << QByteArray("onFileTransferRejected(Vorn::Data::FTAdapter::RejectReason)")
+                             << QStringLiteral(
+                                    "<bdi>Ada</bdi> tried to send a type of file that you are not allowed to receive.");
+}
+
+void TestMessageModelSession::transferSignalsReachTheModelsSlots()
+{
+    QFETCH(QByteArray, signal);
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, shown);
+    openChat();
+    loadPage();
+    Vorn::Models::FTModel* transfers = m_Sim.session->getFtController()->getCreateFTModel(Ada);
+    QSignalSpy offered(transfers, &Vorn::Models::FTModel::newFTAdded);
+    const QString id = domain().offerFile(User, Ada, QStringLiteral("a.txt"), 4000, QByteArray(4000, 'a'));
+    QVERIFY(offered.wait());
+    Vorn::Data::FTAdapter* ft = transfers->getFt(id);
+    QVERIFY(ft);
+
+    // A slot of the model's, which QML and a connection by name reach.
+    const QMetaObject* meta = m_Model->metaObject();
+    const int index = meta->indexOfSlot(slot.constData());
+    QVERIFY2(index >= 0, slot.constData());
+    QVERIFY(meta->method(index).access() != QMetaMethod::Private);
+    const QMetaMethod sent = ft->metaObject()->method(ft->metaObject()->indexOfSignal(signal.constData()));
+    QVERIFY(QMetaObject::checkConnectArgs(sent, meta->method(index)));
+
+    // The model follows the transfer through that slot: the transfer's signal reaches the page.
+    QSignalSpy added(m_Model.get(), SIGNAL(entryAdded(QVariant, QVariant)));
+    QSignalSpy states(m_Model.get(), SIGNAL(stateChanged(QVariant, QVariant)));
+    QSignalSpy progress(m_Model.get(), SIGNAL(progressChanged(QVariant, QVariant, QVariant)));
+    const auto page = [&] {
+        QStringList seen = texts(added) + texts(states, 1);
+        for (const QList<QVariant>& arguments : qAsConst(progress))
+            seen << arguments.at(1).toString() + "|" + arguments.at(2).toString();
+        return seen.join(QLatin1Char('\n'));
+    };
+    const auto fire = [&] {
+        if (signal.startsWith("state"))
+            emit ft->stateChanged(Vorn::Data::FTAdapter::Cancelled);
+        else if (signal.startsWith("progress"))
+            emit ft->progressChanged(id, 40, 2048);
+        else
+            emit ft->transferRejected(Vorn::Data::FTAdapter::ExtensionNotAllowed);
+    };
+    // Its connections to the transfer are the model's own: without them the signal shows nothing.
+    QVERIFY(ft->disconnect(m_Model.get()));
+    fire();
+    QVERIFY(page().isEmpty());
+    QVERIFY(connect(ft, sent, m_Model.get(), meta->method(index)));
+    fire();
+    QTRY_VERIFY2(page().contains(shown), qPrintable(page()));
 }
 
 ZARN_TEST_MAIN(TestMessageModelSession)
