@@ -108,6 +108,9 @@ private slots:
     void takesNoDrops();
     void hiddenWithItsView_data();
     void hiddenWithItsView();
+    void pageLaysOutAtThePreferredSize_data();
+    void pageLaysOutAtThePreferredSize();
+    void statusTextNamesTheLinkUnderTheMouse();
 
 private:
     QDeclarativeWebView2* web() const;
@@ -701,9 +704,10 @@ void TestWebView::takesNoDrops()
 
 void TestWebView::hiddenWithItsView_data()
 {
-    QTest::addColumn<bool>("wholeWindow");
-    QTest::newRow("window hidden") << true;
-    QTest::newRow("pane hidden in a shown window") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("window hidden") << "window";
+    QTest::newRow("pane hidden in a shown window") << "pane";
+    QTest::newRow("rendering switched off") << "rendering";
 }
 
 // A page nobody can see is hidden to the engine, which then draws nothing and stops asking for
@@ -711,17 +715,75 @@ void TestWebView::hiddenWithItsView_data()
 // second); shown again, the page is visible again.
 void TestWebView::hiddenWithItsView()
 {
-    QFETCH(bool, wholeWindow);
+    QFETCH(QString, how);
     QVERIFY(loadHtml(QStringLiteral("<html><body><script>"
                                     "function tell() { document.title = document.visibilityState; }"
                                     "document.addEventListener('visibilitychange', tell); tell();"
                                     "</script></body></html>")));
     QVERIFY(waitForTitle(QStringLiteral("visible")));
-    QWidget* hidden = wholeWindow ? static_cast<QWidget*>(m_Scene->window()) : m_Scene->view();
-    hidden->hide();
+    const auto show = [&](bool shown) {
+        if (how == QLatin1String("rendering"))
+            QVERIFY(m_Scene->setProperty(QStringLiteral("web"), "renderingEnabled", shown));
+        else if (how == QLatin1String("window"))
+            m_Scene->window()->setVisible(shown);
+        else
+            m_Scene->view()->setVisible(shown);
+    };
+    QSignalSpy rendering(web(), &QDeclarativeWebView2::renderingEnabledChanged);
+    show(false);
     QVERIFY(waitForTitle(QStringLiteral("hidden")));
-    hidden->show();
+    show(true);
     QVERIFY(waitForTitle(QStringLiteral("visible")));
+    QCOMPARE(rendering.count(), how == QLatin1String("rendering") ? 2 : 0);
+}
+
+void TestWebView::pageLaysOutAtThePreferredSize_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("laidOut"); // the page's width and height
+
+    // The item is 400 x 300.
+    QTest::newRow("none: the item's") << 0 << 0 << "400x300";
+    QTest::newRow("wider") << 520 << 0 << "520x300";
+    QTest::newRow("lower") << 0 << 120 << "400x120";
+    QTest::newRow("both") << 250 << 180 << "250x180";
+    QTest::newRow("negative: the item's") << -5 << -1 << "400x300";
+}
+
+void TestWebView::pageLaysOutAtThePreferredSize()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, laidOut);
+    QVERIFY(loadHtml(QStringLiteral("<html><body><script>"
+                                    "function tell() { document.title = innerWidth + 'x' + innerHeight; }"
+                                    "addEventListener('resize', tell); tell();</script></body></html>")));
+    QVERIFY(waitForTitle(QStringLiteral("400x300")));
+    QSignalSpy widths(web(), &QDeclarativeWebView2::preferredWidthChanged);
+    QSignalSpy heights(web(), &QDeclarativeWebView2::preferredHeightChanged);
+    QVERIFY(m_Scene->setProperty(QStringLiteral("web"), "preferredWidth", width));
+    QVERIFY(m_Scene->setProperty(QStringLiteral("web"), "preferredHeight", height));
+    QCOMPARE(widths.count(), width != 0 ? 1 : 0);
+    QCOMPARE(heights.count(), height != 0 ? 1 : 0);
+    QCOMPARE(web()->preferredWidth(), width);
+    QVERIFY(waitForTitle(laidOut));
+}
+
+void TestWebView::statusTextNamesTheLinkUnderTheMouse()
+{
+    const QString href = QStringLiteral("http://example.com/<b>hover</b>");
+    QVERIFY(loadHtml(linkPage(href, QString())));
+    QVERIFY(waitForTitle(QStringLiteral("ready")));
+    QCOMPARE(web()->statusText(), QString());
+    QSignalSpy changed(web(), &QDeclarativeWebView2::statusTextChanged);
+    m_Scene->hover(QStringLiteral("web"));
+    QTRY_COMPARE_WITH_TIMEOUT(web()->statusText(), QUrl(href).toString(), LoadTimeout);
+    QCOMPARE(changed.count(), 1);
+    // Another page under the mouse has no link there.
+    QVERIFY(loadHtml(QStringLiteral("<html><body>plain</body></html>")));
+    m_Scene->hover(QStringLiteral("web"), QPointF(10, 10));
+    QTRY_COMPARE_WITH_TIMEOUT(web()->statusText(), QString(), LoadTimeout);
 }
 
 int main(int argc, char** argv)

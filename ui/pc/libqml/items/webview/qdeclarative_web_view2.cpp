@@ -86,6 +86,34 @@ QUrl QDeclarativeWebView2::icon() const
     return m_View ? m_View->property("icon").toUrl() : QUrl();
 }
 
+void QDeclarativeWebView2::setPreferredWidth(int width)
+{
+    if (width == m_PreferredSize.width())
+        return;
+    m_PreferredSize.setWidth(width);
+    sizeView();
+    emit preferredWidthChanged();
+}
+
+void QDeclarativeWebView2::setPreferredHeight(int height)
+{
+    if (height == m_PreferredSize.height())
+        return;
+    m_PreferredSize.setHeight(height);
+    sizeView();
+    emit preferredHeightChanged();
+}
+
+void QDeclarativeWebView2::setRenderingEnabled(bool enabled)
+{
+    if (enabled == m_RenderingEnabled)
+        return;
+    m_RenderingEnabled = enabled;
+    if (m_View)
+        m_View->setProperty("rendering", enabled);
+    emit renderingEnabledChanged();
+}
+
 void QDeclarativeWebView2::setHtml(const QString& html)
 {
     if (isComponentComplete()) {
@@ -230,6 +258,12 @@ void QDeclarativeWebView2::componentComplete()
     m_PendingHtml.clear();
 }
 
+void QDeclarativeWebView2::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChanged(newGeometry, oldGeometry);
+    sizeView();
+}
+
 bool QDeclarativeWebView2::childMouseEventFilter(QQuickItem* item, QEvent* event)
 {
     switch (event->type()) {
@@ -322,6 +356,15 @@ void QDeclarativeWebView2::onContentsSizeChanged()
     emit contentsSizeChanged(contentsSize());
 }
 
+void QDeclarativeWebView2::onLinkHovered(const QUrl& url)
+{
+    const QString text = url.toString();
+    if (text == m_StatusText)
+        return;
+    m_StatusText = text;
+    emit statusTextChanged();
+}
+
 void QDeclarativeWebView2::createWindow(const QUrl& url)
 {
     if (m_NewWindowParent && !m_NewWindowComponent)
@@ -412,6 +455,7 @@ bool QDeclarativeWebView2::ensureView()
     m_View->setProperty("page", QVariant::fromValue<QObject*>(m_Page));
     m_View->setProperty("zoomFactor", m_ContentsScale);
     m_View->setProperty("backgroundColor", m_BackgroundColor);
+    m_View->setProperty("rendering", m_RenderingEnabled);
     m_Settings->apply(m_View->property("settings").value<QObject*>());
     component.completeCreate();
 
@@ -419,6 +463,8 @@ bool QDeclarativeWebView2::ensureView()
     connect(m_View, SIGNAL(titleChanged()), this, SLOT(onTitleChanged()));
     connect(m_View, SIGNAL(iconChanged()), this, SIGNAL(iconChanged()));
     connect(m_View, SIGNAL(contentsSizeChanged(QSizeF)), this, SLOT(onContentsSizeChanged()));
+    connect(m_View, SIGNAL(linkHovered(QUrl)), this, SLOT(onLinkHovered(QUrl)));
+    sizeView();
     publishWindowObjects(m_WindowObjects);
     return true;
 }
@@ -468,6 +514,14 @@ void QDeclarativeWebView2::releaseGrab()
     if (m_PressedItem)
         m_PressedItem->setKeepMouseGrab(false);
     m_PressedItem.clear();
+}
+
+void QDeclarativeWebView2::sizeView()
+{
+    if (!m_View)
+        return;
+    m_View->setSize(QSizeF(m_PreferredSize.width() > 0 ? m_PreferredSize.width() : width(),
+        m_PreferredSize.height() > 0 ? m_PreferredSize.height() : height()));
 }
 
 void QDeclarativeWebView2::appendWindowObject(QQmlListProperty<QObject>* list, QObject* object)

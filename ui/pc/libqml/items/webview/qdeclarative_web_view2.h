@@ -28,8 +28,13 @@ class QDeclarativeWebView2 : public QQuickItem
     Q_PROPERTY(bool dontDelegate READ dontDelegate WRITE setDontDelegate NOTIFY dontDelegateChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QUrl icon READ icon NOTIFY iconChanged)
+    // The address of the link under the mouse, empty when none.
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
     Q_PROPERTY(QString html READ html WRITE setHtml NOTIFY htmlChanged)
     Q_PROPERTY(int pressGrabTime READ pressGrabTime WRITE setPressGrabTime NOTIFY pressGrabTimeChanged)
+    // The size the page lays out at; 0 or less: the item's width or height.
+    Q_PROPERTY(int preferredWidth READ preferredWidth WRITE setPreferredWidth NOTIFY preferredWidthChanged)
+    Q_PROPERTY(int preferredHeight READ preferredHeight WRITE setPreferredHeight NOTIFY preferredHeightChanged)
     Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
@@ -44,6 +49,8 @@ class QDeclarativeWebView2 : public QQuickItem
     Q_PROPERTY(QQmlComponent* newWindowComponent READ newWindowComponent WRITE setNewWindowComponent NOTIFY
             newWindowComponentChanged)
     Q_PROPERTY(QQuickItem* newWindowParent READ newWindowParent WRITE setNewWindowParent NOTIFY newWindowParentChanged)
+    // Off, the page is not drawn and reads as hidden (document.visibilityState).
+    Q_PROPERTY(bool renderingEnabled READ renderingEnabled WRITE setRenderingEnabled NOTIFY renderingEnabledChanged)
     Q_PROPERTY(QSize contentsSize READ contentsSize NOTIFY contentsSizeChanged)
     Q_PROPERTY(double contentsScale READ contentsScale WRITE setContentsScale NOTIFY contentsScaleChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
@@ -61,6 +68,13 @@ public:
     void setDontDelegate(bool dontDelegate);
     QString title() const;
     QUrl icon() const;
+    QString statusText() const { return m_StatusText; }
+    int preferredWidth() const { return m_PreferredSize.width(); }
+    void setPreferredWidth(int width);
+    int preferredHeight() const { return m_PreferredSize.height(); }
+    void setPreferredHeight(int height);
+    bool renderingEnabled() const { return m_RenderingEnabled; }
+    void setRenderingEnabled(bool enabled);
     // The HTML the program set last; the page's own changes stay in the page.
     QString html() const { return m_Html; }
     void setHtml(const QString& html);
@@ -107,6 +121,10 @@ signals:
     void dontDelegateChanged();
     void titleChanged(const QString& title);
     void iconChanged();
+    void statusTextChanged();
+    void preferredWidthChanged();
+    void preferredHeightChanged();
+    void renderingEnabledChanged();
     void htmlChanged();
     void pressGrabTimeChanged();
     void urlChanged();
@@ -137,6 +155,7 @@ public slots:
 
 protected:
     void componentComplete() override;
+    void geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
 
 private slots:
@@ -146,6 +165,7 @@ private slots:
     void pageUrlChanged();
     void onTitleChanged();
     void onContentsSizeChanged();
+    void onLinkHovered(const QUrl& url);
     void createWindow(const QUrl& url);
     void onPressTimeout();
     void showPageMenu(bool canCopy, bool canSelectAll);
@@ -162,6 +182,8 @@ private:
     void loadHtml(const QString& html);
     void publishWindowObjects(const QList<QObject*>& objects);
     void releaseGrab();
+    // The engine's view takes the preferred size where one is set, else the item's.
+    void sizeView();
 
     static void appendWindowObject(QQmlListProperty<QObject>* list, QObject* object);
     static int windowObjectCount(QQmlListProperty<QObject>* list);
@@ -174,6 +196,9 @@ private:
     QQuickItem* m_View = nullptr;
     QUrl m_Url;
     QString m_Html;
+    QString m_StatusText;
+    QSize m_PreferredSize {0, 0};
+    bool m_RenderingEnabled = true;
     Pending m_Pending = Pending::None;
     QUrl m_PendingUrl;
     QString m_PendingHtml;

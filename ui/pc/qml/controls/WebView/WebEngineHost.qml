@@ -11,11 +11,13 @@ WebEngineView {
     // The item's QDeclarativeWebPage; set before the view completes.
     property QtObject page
     readonly property alias channel: channel
+    // The item's renderingEnabled: off, the page is not drawn (and reads as hidden).
+    property bool rendering: true
 
-    anchors.fill: parent
+    // The item sizes the view: its own size, or the preferred size it is given.
     // Hidden with the view it is drawn in (its window, or a pane the window does not show): the engine
     // draws a page it thinks seen at every frame, also when nothing on it changes.
-    visible: Window.visibility !== Window.Hidden
+    visible: rendering && Window.visibility !== Window.Hidden
     // The item's settings apply on top; plug-ins stay off there too.
     settings.pluginsEnabled: false
     webChannel: page && page.channelPublished ? channel : null
