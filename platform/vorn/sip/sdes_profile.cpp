@@ -48,9 +48,12 @@ QByteArray keysOnSecureProfile(const QByteArray& sdp, bool* changed)
                 keys = lines.at(j).startsWith("a=crypto:");
             const QByteArray profile = profileOf(lines.at(media).trimmed());
             if (keys && !secure(profile).isEmpty()) {
-                QList<QByteArray> words = lines.at(media).split(' ');
+                // The profile may be the line's last word: its end stays on the line.
+                const QByteArray& line = lines.at(media);
+                const int body = line.size() - (line.endsWith("\r\n") ? 2 : line.endsWith('\n') ? 1 : 0);
+                QList<QByteArray> words = line.left(body).split(' ');
                 words[2] = secure(profile);
-                lines[media] = words.join(' ');
+                lines[media] = words.join(' ') + line.mid(body);
                 if (changed)
                     *changed = true;
             }

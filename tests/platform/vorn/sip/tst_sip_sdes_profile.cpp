@@ -38,6 +38,9 @@ void TestSipSdesProfile::keysOnPlainProfileReadAsSecure_data()
                                      << head + "m=audio 4000 UDP/TLS/RTP/SAVPF 0\r\n" + key;
     QTest::newRow("bare line ends") << QByteArray("m=audio 4000 RTP/AVP 0\n") + "a=crypto:1 x inline:k\n"
                                     << QByteArray("m=audio 4000 RTP/SAVP 0\n") + "a=crypto:1 x inline:k\n";
+    // A media line without formats ends with its profile: its line end must stay.
+    QTest::newRow("profile last on its line")
+        << head + "m=audio 4000 RTP/AVP\r\n" + key << head + "m=audio 4000 RTP/SAVP\r\n" + key;
 }
 
 void TestSipSdesProfile::keysOnPlainProfileReadAsSecure()
