@@ -409,8 +409,9 @@ const QList<int> Telephony
     = {Action::AnswerCall, Action::AnswerCallFromPhone, Action::Call, Action::CallFromPhone, Action::VideoCall,
         Action::ShareDesktop, Action::CallPark, Action::RetrieveParkedCall, Action::RetrieveParkedCallFromPhone,
         Action::PullCall, Action::TestCall, Action::EndAllCalls, Action::Conference, Action::Transfer};
-const QList<int> Kept = {Action::Chat, Action::Filetransfer, Action::JoinRoom, Action::EndAllChats, Action::ViewProfile,
-    Action::AddContact, Action::DeleteContact};
+const QList<int> Kept = {Action::JoinRoom, Action::ViewProfile, Action::AddContact, Action::DeleteContact};
+// Offered unless the configuration sets chat over XMPP off, as the SIP one does.
+const QList<int> ChatCommands = {Action::Chat, Action::Filetransfer, Action::EndAllChats};
 
 void TestActionsProvider::sessionOffersWhatItsConfigurationCarries_data()
 {
@@ -423,6 +424,7 @@ void TestActionsProvider::sessionOffersWhatItsConfigurationCarries_data()
     QTest::newRow("the SIP configuration") << "@config_sip.xml"
                                            << QList<int> {Action::AnswerCall, Action::Call, Action::VideoCall,
                                                   Action::EndAllCalls, Action::Conference, Action::Transfer};
+    QTest::newRow("chat over XMPP off") << "<value id=\"361\">false</value>" << QList<int>();
     QTest::newRow("calls with the park, transfer and conference buttons off")
         << "<value id=\"85\">true</value><value id=\"156\">false</value><value id=\"157\">false</value>"
            "<value id=\"158\">false</value>"
@@ -452,7 +454,7 @@ void TestActionsProvider::sessionOffersWhatItsConfigurationCarries()
     Vorn::Actions::ActionsProviderFactory factory(
         &session, Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
     std::unique_ptr<Provider> provider(factory.createActionsProvider(nullptr, true));
-    const QList<int> every = Telephony + Kept;
+    const QList<int> every = Telephony + ChatCommands + Kept;
     ListedSource source(every);
     provider->setAcceptedActions(every, true);
     provider->setActionSource(&source);
@@ -462,6 +464,9 @@ void TestActionsProvider::sessionOffersWhatItsConfigurationCarries()
         if (provider->getActionById(id))
             held << id;
     QCOMPARE(held, offered);
+    const bool chat = !values.contains(QStringLiteral("id=\"361\">false"));
+    for (int id : ChatCommands)
+        QVERIFY2(bool(provider->getActionById(id)) == chat, QMetaEnum::fromType<Action::Id>().valueToKey(id));
     for (int id : Kept)
         QVERIFY2(provider->getActionById(id), QMetaEnum::fromType<Action::Id>().valueToKey(id));
 }
