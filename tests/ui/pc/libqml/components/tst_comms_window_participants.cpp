@@ -132,29 +132,32 @@ QStringList TstCommsWindowParticipants::rows() const
 void TstCommsWindowParticipants::rowsFollowTheService()
 {
     QVERIFY(openRoom());
-    QTRY_COMPARE(rows().size(), 3);
+    QTRY_COMPARE(rows().size(), 2);
     QVERIFY(rows().join(QLatin1Char(',')).contains(QLatin1String("Ada|")));
     QVERIFY(rows().join(QLatin1Char(',')).contains(QLatin1String("Bo|")));
 
     QVERIFY(m_Rig->sim.service->rooms().occupantJoins(
         Team, {QStringLiteral("cy@example.net"), QStringLiteral("Cy"), OccupantRecord::Member}));
-    QTRY_COMPARE(rows().size(), 4);
+    QTRY_COMPARE(rows().size(), 3);
     QVERIFY(rows().join(QLatin1Char(',')).contains(QLatin1String("Cy|")));
 
     QVERIFY(m_Rig->sim.service->rooms().occupantLeaves(Team, QStringLiteral("bo@example.net")));
-    QTRY_COMPARE(rows().size(), 3);
+    QTRY_COMPARE(rows().size(), 2);
     QVERIFY(!rows().join(QLatin1Char(',')).contains(QLatin1String("Bo|")));
 }
 
 void TstCommsWindowParticipants::secondLineSaysWhatEachIs()
 {
     QVERIFY(openRoom());
-    QTRY_COMPARE(rows().size(), 3);
+    QTRY_COMPARE(rows().size(), 2);
     const QString all = rows().join(QLatin1Char(','));
-    // Without the second share back end: the room's roles in words.
+    // Without the second share back end: the room's roles in words. The user, the room's owner, is
+    // the block above the list, not a row of it.
     QVERIFY2(all.contains(QLatin1String("Ada|moderator")), qPrintable(all));
     QVERIFY2(all.contains(QLatin1String("Bo|participant")), qPrintable(all));
-    QVERIFY2(all.contains(QLatin1String("|owner")), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("|owner")), qPrintable(all));
+    QQuickItem* own = SceneItems::named(view()->rootObject(), QStringLiteral("ownName"));
+    QVERIFY(own && own->isVisible() && !own->property("text").toString().isEmpty());
 }
 
 void TstCommsWindowParticipants::namesAreText_data()
@@ -173,7 +176,7 @@ void TstCommsWindowParticipants::namesAreText()
     QVERIFY(openRoom());
     QVERIFY(m_Rig->sim.service->rooms().occupantJoins(
         Team, {QStringLiteral("dee@example.net"), name, OccupantRecord::Member}));
-    QTRY_COMPARE(rows().size(), 4);
+    QTRY_COMPARE(rows().size(), 3);
     QList<QQuickItem*> items;
     SceneItems::collect(view()->rootObject(), &items);
     QQuickItem* shown = nullptr;
