@@ -21,8 +21,6 @@ ROOTS = ["platform", "ui", "themes", "tools"]
 # Units that may stay over the limit for now, each with the lines it may not grow past and why.
 ALLOWED = {
     "platform/vorn/sip/calls": (1000, "being changed by the SIP calls work; split after it"),
-    "platform/vorn/controllers/comms_session_controller": (
-        810, "the chat limit's closing and the My Room guests' count met here; the limit's closing goes next"),
 }
 
 CLASS = re.compile(r"^\s*(?:class|struct)\s+(?:\w+_EXPORT\s+)?(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{?\s*$", re.M)

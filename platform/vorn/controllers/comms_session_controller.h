@@ -25,9 +25,6 @@ namespace Contacts {
 class BlfController;
 class IContact;
 } // namespace Contacts
-namespace MyRoom {
-class GuestHelper;
-}
 namespace Requests {
 class RequestChannel;
 }
@@ -81,10 +78,6 @@ public:
     SessionParticipantsFeed* participantsFeed() const { return m_ParticipantsFeed; }
     // The party of the last call the user placed; empty before the first.
     QString lastDialedNumber() const { return m_LastDialedNumber; }
-    // The guests waiting at the user's My Room, counted over the sessions; null until the session
-    // gives it one (a child of the controller).
-    MyRoom::GuestHelper* guestHelper() const { return m_GuestHelper; }
-    void setGuestHelper(MyRoom::GuestHelper* helper) { m_GuestHelper = helper; }
     // Whether a trigger of the action must be confirmed by the user first.
     bool needsConfirmation(int actionId) const;
 
@@ -216,7 +209,6 @@ private:
     QPointer<FtController> m_FtController;
     QString m_RetrieveCallParkCode;
     QString m_CallPullCode;
-    MyRoom::GuestHelper* m_GuestHelper = nullptr;
 };
 
 } // namespace Controllers

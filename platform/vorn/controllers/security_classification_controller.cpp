@@ -17,10 +17,5 @@ QAbstractItemModel* SecurityClassificationController::callClassificationsModel()
     return m_CallClassifications;
 }
 
-QStringList SecurityClassificationController::callClassifications() const
-{
-    return m_CallClassifications->stringList();
-}
-
 } // namespace Controllers
 } // namespace Vorn

@@ -23,7 +23,6 @@ public:
     SecurityClassificationController(const QStringList& callClassifications, QObject* parent);
 
     QAbstractItemModel* callClassificationsModel() const;
-    QStringList callClassifications() const;
 
 private:
     QStringListModel* m_CallClassifications;

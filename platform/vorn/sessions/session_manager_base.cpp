@@ -26,7 +26,7 @@ void SessionManagerBase::setCommsSessionController(Vorn::Controllers::CommsSessi
 {
     m_CommsController = controller;
     if (controller)
-        controller->setGuestHelper(new MyRoom::GuestHelper(controller));
+        m_GuestHelper = new MyRoom::GuestHelper(controller);
 }
 
 void SessionManagerBase::setCallServices(

@@ -6,6 +6,7 @@
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/my_room/controller.h"
 #include "vorn/my_room/guest_handler.h"
+#include "vorn/my_room/guest_helper.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/sessions/sub_session_model.h"
 #include "vorn/utils/credentials/credentials_manager.h"
@@ -146,6 +147,9 @@ public:
     Vorn::MyRoom::GuestHandler* guestHandler() const { return m_GuestHandler; }
     // The user's own My Room; null when the account has none.
     Vorn::MyRoom::Controller* myroomController() const { return m_MyRoomController; }
+    // The guests waiting at the user's My Room, counted over the controller's sessions; null while the
+    // session has no communications-session controller.
+    Vorn::MyRoom::GuestHelper* guestHelper() const { return m_GuestHelper; }
     // The Outlook features; null where there is no Outlook (always, on the desktops we run on).
     Vorn::Controllers::OutlookCalendar* getOutlookCalendar() const { return m_OutlookCalendar; }
     Vorn::Controllers::Search::OutlookContactSearch* getOutlookContactSearch() const { return m_OutlookSearch; }
@@ -278,7 +282,7 @@ protected:
     void updateHistoryRecords(const QList<Vorn::History::Record>& records);
     void setMessageWaitingCount(int count);
     void setRequestChannel(Requests::RequestChannel* requests) { m_Requests = requests; }
-    // The controller (a child of the session) gets the counter of the guests at the user's My Room.
+    // Also makes the counter of the guests at the user's My Room over the controller's sessions.
     void setCommsSessionController(Vorn::Controllers::CommsSessionController* controller);
     void setGuestHandler(Vorn::MyRoom::GuestHandler* handler) { m_GuestHandler = handler; }
     void setMyRoomController(Vorn::MyRoom::Controller* controller) { m_MyRoomController = controller; }
@@ -344,6 +348,7 @@ private:
     Vorn::Controllers::CommsSessionController* m_CommsController = nullptr; // a child of the session
     QPointer<Vorn::MyRoom::GuestHandler> m_GuestHandler;
     QPointer<Vorn::MyRoom::Controller> m_MyRoomController;
+    QPointer<Vorn::MyRoom::GuestHelper> m_GuestHelper;
     Vorn::Controllers::OutlookCalendar* m_OutlookCalendar = nullptr; // children of the session
     Vorn::Controllers::Search::OutlookContactSearch* m_OutlookSearch = nullptr;
     Vorn::Controllers::Search::IvqDirectorySearch* m_DirectorySearch = nullptr;

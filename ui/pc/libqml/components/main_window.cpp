@@ -22,7 +22,6 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
-#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/my_room/guest_helper.h"
 #include "vorn/presence/presence_controller.h"
 #include "vorn/services/web_button_handler.h"
@@ -230,14 +229,14 @@ void MainWindow::setContextProperties()
     QQmlContext* context = view() ? view()->viewContext() : nullptr;
     if (!context)
         return;
-    Vorn::Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr;
     // What the session lacks reads as null, so that the scene's bindings stay quiet.
-    QList<QPair<QString, QObject*>> objects = {{QStringLiteral("guestHelper"), comms ? comms->guestHelper() : nullptr},
-        {QStringLiteral("mediaVolumeHelper"), m_Factory ? m_Factory->mediaVolumeHelper() : nullptr},
-        {QStringLiteral("presenceHelper"), m_Factory ? m_Factory->presenceHelper() : nullptr},
-        {QStringLiteral("profilePictureHelper"), m_Factory ? m_Factory->profilePictureHelper() : nullptr},
-        {QStringLiteral("actionsProvider"), actionsProvider()}, {QStringLiteral("badgeHandler"), badgeHandler()},
-        {QStringLiteral("errorInfoModel"), errorInfoModel()}, {QStringLiteral("menuHandler"), menuHandler()}};
+    QList<QPair<QString, QObject*>> objects
+        = {{QStringLiteral("guestHelper"), m_Session ? m_Session->guestHelper() : nullptr},
+            {QStringLiteral("mediaVolumeHelper"), m_Factory ? m_Factory->mediaVolumeHelper() : nullptr},
+            {QStringLiteral("presenceHelper"), m_Factory ? m_Factory->presenceHelper() : nullptr},
+            {QStringLiteral("profilePictureHelper"), m_Factory ? m_Factory->profilePictureHelper() : nullptr},
+            {QStringLiteral("actionsProvider"), actionsProvider()}, {QStringLiteral("badgeHandler"), badgeHandler()},
+            {QStringLiteral("errorInfoModel"), errorInfoModel()}, {QStringLiteral("menuHandler"), menuHandler()}};
     objects += m_Panes->contextObjects();
     for (const auto& object : objects)
         context->setContextProperty(object.first, object.second);
