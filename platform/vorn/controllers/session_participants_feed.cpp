@@ -100,7 +100,9 @@ void SessionParticipantsFeed::watchShare(CommunicationSession* session, Vorn::Mo
     using Vorn::Webcollab::WebcollabBase;
     WebcollabBase* share = session->getWebCollab();
     const auto update = [share, model] {
-        model->setFloorHolder(share && share->getState() != WebcollabBase::None ? share->presenterId() : QString());
+        const bool presenting = share && share->getState() != WebcollabBase::None;
+        model->setFloorHolder(
+            presenting ? share->presenterId() : QString(), presenting ? share->presenterName() : QString());
     };
     update();
     if (share) {

@@ -2,6 +2,7 @@
 
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/contacts/party_contact.h"
 #include "vorn/my_room/meet_me_ivq_actions_handler.h"
 #include "zu/core/logging/logging.h"
 
@@ -343,15 +344,24 @@ Participant* CommsSessionParticipants::getParticipantByAddress(const QString& ad
 
 QObject* CommsSessionParticipants::floorHolderContact() const
 {
-    const Participant* presenter = m_FloorHolder.isEmpty() ? nullptr : find(m_FloorHolder);
-    return presenter ? presenter->getContact() : nullptr;
+    if (m_FloorHolder.isEmpty())
+        return nullptr;
+    const Participant* presenter = find(m_FloorHolder);
+    if (presenter && presenter->getContact())
+        return presenter->getContact();
+    return m_Presenter.data();
 }
 
-void CommsSessionParticipants::setFloorHolder(const QString& address)
+void CommsSessionParticipants::setFloorHolder(const QString& address, const QString& name)
 {
-    if (address == m_FloorHolder)
+    if (address == m_FloorHolder && name == m_FloorHolderName)
         return;
     m_FloorHolder = address;
+    m_FloorHolderName = name;
+    if (m_Presenter && m_Presenter->parent() == this)
+        m_Presenter->deleteLater();
+    // Someone outside the user's list is named by the share (the address when it gives no name).
+    m_Presenter = address.isEmpty() ? nullptr : Vorn::Contacts::partyContact(m_Contacts.data(), address, name, this);
     emit floorHolderContactChanged();
 }
 

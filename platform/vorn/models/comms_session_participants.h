@@ -14,7 +14,8 @@
 namespace Vorn {
 namespace Contacts {
 class Contacts;
-}
+class IContact;
+} // namespace Contacts
 namespace Models {
 
 // The participants of one communication session: the occupants of its chat room, the parties of
@@ -72,11 +73,12 @@ public:
     Vorn::Data::CommsSessionParticipant* getParticipant(int id) const;
     Vorn::Data::CommsSessionParticipant* getParticipantByAddress(const QString& address) const;
     Vorn::Data::CommsSessionParticipant* getOwnParticipant() const;
-    // Whose desktop share the user watches: the contact of the participant who presents; none while
-    // nobody does or the presenter is not among the participants.
+    // Whose desktop share the user watches: the contact of the participant who presents, else the
+    // user's contact of the presenter's address, else one named as the share names the presenter;
+    // none while nobody presents.
     QObject* floorHolderContact() const;
-    // The presenter's address as the share reports it; empty while nobody presents.
-    void setFloorHolder(const QString& address);
+    // The presenter's address and name as the share reports them; empty while nobody presents.
+    void setFloorHolder(const QString& address, const QString& name = QString());
 
     Vorn::MyRoom::MeetMeIvqActionsHandler* getMeetMeIvqActionsHandler() const { return m_Handler; }
     // The conference owner's controls; the model reports their errors with errorReceived.
@@ -118,6 +120,9 @@ private:
     QPointer<Vorn::MyRoom::MeetMeIvqActionsHandler> m_Handler;
     QMetaObject::Connection m_HandlerErrors;
     QString m_FloorHolder;
+    QString m_FloorHolderName;
+    // The presenter's contact when no participant's names the presenter (a temporary one is the model's).
+    QPointer<Vorn::Contacts::IContact> m_Presenter;
     int m_NextId = 1;
     bool m_OccupantsKnown = false;
 };

@@ -220,11 +220,11 @@ void TestSimShares::presenterStoppingEndsTheShare()
     QCOMPARE(session.data() == inCall.data(), withCall);
     session->getWebCollab()->acceptParticipantSession();
     QVERIFY(waitForShare(id, WebcollabBase::ViewingShare));
-    // The share controls name the presenter: the contact of the call's party who presents.
+    // The share controls name the presenter: the contact of the call's party who presents, and the
+    // user's contact of that address when the share is all there is.
     const Vorn::Models::CommsSessionParticipants* participants = session->getParticipants();
     QVERIFY(participants);
-    const QObject* presenter = withCall ? m_Sim.session->contactsManager()->getContact(1) : nullptr;
-    QCOMPARE(participants->floorHolderContact(), presenter);
+    QCOMPARE(participants->floorHolderContact(), m_Sim.session->contactsManager()->getContact(1));
     QSignalSpy stopped(session->getWebCollab(), &WebcollabBase::shareStopped);
     QSignalSpy closed(session->getWebCollab(), &WebcollabBase::contentClosed);
     QVERIFY(shares().stopPresenting(User, id));

@@ -66,11 +66,14 @@ private slots:
     void endOfTheSessionFromTheViewClosesTheShare();
     void footerFollowsAndEndsTheShare_data();
     void footerFollowsAndEndsTheShare();
+    void shareControlsNameWhoPresents_data();
+    void shareControlsNameWhoPresents();
     void viewsBackgroundFollowsTheStyle();
 
 private:
     // The communication and window of a share the service offers (in session, 0 for a new one).
-    CommunicationSession* offered(bool newLibrary, int session = 0, bool owner = false, bool mismatched = false);
+    CommunicationSession* offered(bool newLibrary, int session = 0, bool owner = false, bool mismatched = false,
+        const QString& from = QStringLiteral("ada@example.net"), const QString& fromName = QStringLiteral("Ada Berg"));
     QML::CommunicationsWindow* windowOf(CommunicationSession* session) const;
     QQuickItem* paneItem(QML::CommunicationsWindow* window, const QString& pane, const QString& name) const;
     void click(QML::CommunicationsWindow* window, const QString& pane, const QString& name);
@@ -105,11 +108,12 @@ void TestCommunicationsWindowShare::cleanup()
     }
 }
 
-CommunicationSession* TestCommunicationsWindowShare::offered(bool newLibrary, int session, bool owner, bool mismatched)
+CommunicationSession* TestCommunicationsWindowShare::offered(
+    bool newLibrary, int session, bool owner, bool mismatched, const QString& from, const QString& fromName)
 {
     ShareDomain::Offer offer;
-    offer.from = QStringLiteral("ada@example.net");
-    offer.fromName = QStringLiteral("Ada Berg");
+    offer.from = from;
+    offer.fromName = fromName;
     offer.newLibrary = newLibrary;
     offer.session = session;
     offer.sessionOwner = owner;
@@ -399,6 +403,55 @@ void TestCommunicationsWindowShare::footerFollowsAndEndsTheShare()
     QVERIFY(QTest::qWaitFor([&] { return !paneItem(window, footer, shareButton)->property("active").toBool(); }));
     QVERIFY(session && session->callActive());
     QVERIFY(QTest::qWaitFor([&] { return !window->isMaximized(); }));
+}
+
+void TestCommunicationsWindowShare::shareControlsNameWhoPresents_data()
+{
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QString>("presenterName");
+    QTest::addColumn<QString>("label");
+    // A contact is named as the user's list names it, not as the share does.
+    QTest::newRow("a contact") << "+49 30 1"
+                               << "Ada at home"
+                               << "Share (Viewing \u2068Ada Berg\u2069)";
+    // Someone else by the name the share gives, shown as it is written.
+    QTest::newRow("not a contact") << "eve@example.org"
+                                   << "<b>Eve</b>"
+                                   << "Share (Viewing \u2068<b>Eve</b>\u2069)";
+    QTest::newRow("a contact's share alone") << ""
+                                             << "Ada at home"
+                                             << "Share (Viewing \u2068Ada Berg\u2069)";
+}
+
+void TestCommunicationsWindowShare::shareControlsNameWhoPresents()
+{
+    QFETCH(QString, party);
+    QFETCH(QString, presenterName);
+    QFETCH(QString, label);
+    CommunicationSession* call = party.isEmpty() ? nullptr : m_Rig->place(party);
+    QVERIFY(call || party.isEmpty());
+    if (call) {
+        QVERIFY(m_Rig->sim.service->calls().connectCall(User, call->getId()));
+        QVERIFY(QTest::qWaitFor([&] { return call->callActive(); }));
+    }
+    const QString presenter = party.contains(QLatin1Char('@')) ? party : QStringLiteral("ada@example.net");
+    QPointer<CommunicationSession> session
+        = offered(true, call ? call->getId() : 0, false, false, presenter, presenterName);
+    QVERIFY(session && (!call || session == call));
+    QML::CommunicationsWindow* window = windowOf(session);
+    QVERIFY(watch(session, QStringLiteral("viewShareDxv")));
+    // The left pane opens with the share's controls above the participants.
+    QWidget* pane = window->pane(QStringLiteral("ShareControlsPane"));
+    QVERIFY(QTest::qWaitFor([&] { return pane->isVisible() && pane->height() > 0; }));
+    QPointer<QQuickItem> header = paneItem(window, QStringLiteral("ShareControlsPane"), QStringLiteral("headerLabel"));
+    QVERIFY(header && header->isVisible());
+    QCOMPARE(header->property("textFormat").toInt(), int(Qt::PlainText));
+    QVERIFY2(QTest::qWaitFor([&] { return header->property("text").toString() == label; }),
+        qPrintable(header->property("text").toString()));
+    // The presenter stops: nobody is named any longer (a share alone goes with its window).
+    QVERIFY(shares().stopPresenting(User, m_LastShare));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !header || !header->property("text").toString().contains(QLatin1String("Viewing")); }));
 }
 
 void TestCommunicationsWindowShare::viewsBackgroundFollowsTheStyle()
