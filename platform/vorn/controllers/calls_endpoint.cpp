@@ -98,6 +98,8 @@ void CallsEndpoint::apply(const Backend::CallRecord& call)
     if (!session) {
         session = create(call);
         newCall = true;
+        if (session->placedInBackground())
+            emit m_Controller->handleBackgroundActivationChange();
     } else if (!session->getCall()) {
         auto* current = new CallBasePtr(call.type, call.state, session);
         current->attach(m_Controller->getRequestChannel(), call.session);

@@ -157,6 +157,9 @@ signals:
     void preferenceActivated(int tab);
     // Relays the user's preference changes to the communications.
     void preferencesChanged();
+    // A call placed for an add-in has its session: the user is shown where the program is.
+    void handleBackgroundActivationChange();
+    void groupChatJoined(const QString& roomJid);
 
 public slots:
     // Joins the chat room's group chat; groupChatJoined follows, or nothing when refused (logged).
@@ -179,9 +182,6 @@ public:
     // Whether the outgoing call whose session is being made now is one createCall() placed (for an
     // add-in); each such call is counted from its request until its session is made or refused.
     bool takeBackgroundPlacement();
-
-signals:
-    void groupChatJoined(const QString& roomJid);
 
 private:
     void send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload);

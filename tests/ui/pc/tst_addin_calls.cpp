@@ -74,7 +74,8 @@ private slots:
     void callGoesOutAsTheDefaultCallType();
     void addinsNotAllowedAreNotHeard_data();
     void addinsNotAllowedAreNotHeard();
-    void mainWindowStaysWhereOutgoingCallsHaveWindows();
+    void mainWindowComesForwardOnlyWithoutCallWindows_data();
+    void mainWindowComesForwardOnlyWithoutCallWindows();
 
 private:
     // An add-in connects in the state given.
@@ -199,15 +200,28 @@ void TestAddinCalls::addinsNotAllowedAreNotHeard()
     QCOMPARE(m_Service.requests(Request::StartCall).size(), before + 1);
 }
 
-// With a window of its own for each outgoing call (configuration id 81) the main window does not
-// stand in for it: it stays where the user left it (without that window it comes forward, above).
-void TestAddinCalls::mainWindowStaysWhereOutgoingCallsHaveWindows()
+void TestAddinCalls::mainWindowComesForwardOnlyWithoutCallWindows_data()
 {
+    QTest::addColumn<bool>("callWindows");
+    QTest::addColumn<bool>("chooser");
+    // With a window of its own for each outgoing call (configuration id 81) the main window does
+    // not stand in for it: it stays where the user left it.
+    QTest::newRow("windows for outgoing calls") << true << false;
+    // Without one the main window shows the user what happened, whether or not the user may
+    // choose the default call type (the demo's configuration, above, offers the choice).
+    QTest::newRow("no call windows, no call type chooser") << false << false;
+}
+
+void TestAddinCalls::mainWindowComesForwardOnlyWithoutCallWindows()
+{
+    QFETCH(bool, callWindows);
+    QFETCH(bool, chooser);
     ApplicationSteps::signOut();
     QTRY_VERIFY(!m_Window);
+    const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
     m_Config = SimFixtures::config(QStringLiteral("addins"),
-        SimFixtures::withTelephony(
-            {{81, QStringLiteral("true")}, {302, QStringLiteral("true")}, {361, QStringLiteral("true")}}));
+        SimFixtures::withTelephony({{5, flag(chooser)}, {81, flag(callWindows)}, {302, QStringLiteral("true")},
+            {361, QStringLiteral("true")}}));
     ApplicationSteps::signInWith(m_Config.get(), User, QStringLiteral("pw1"));
     m_Window = app()->mainWindow();
     QTRY_COMPARE(app()->client()->getCurrentSession()->getRequestChannel()->pendingCount(), 0);
@@ -217,9 +231,16 @@ void TestAddinCalls::mainWindowStaysWhereOutgoingCallsHaveWindows()
     QVERIFY(m_Service.calls().requestCallFromAddin(User, QStringLiteral("Accepted"), QStringLiteral("+49 30 555")));
     QTRY_COMPARE(m_Service.requests(Request::StartCall).size(), before + 1);
     QTRY_COMPARE(m_Service.calls().calls(User).size(), 1);
-    // The call's own window shows; the main window stays hidden, also once the call is answered.
     Utils::CommunicationsWindowManager* manager = app()->communicationsWindowManager();
-    QTRY_VERIFY(manager->windows().size() == 1 && manager->windows().constFirst()->isVisible());
+    QTRY_COMPARE(manager->windows().size(), 1);
+    if (!callWindows) {
+        // It comes forward without taking the keyboard from where the user types.
+        QTRY_VERIFY(m_Window->isVisible());
+        QVERIFY(m_Window->testAttribute(Qt::WA_ShowWithoutActivating));
+        return;
+    }
+    // The call's own window shows; the main window stays hidden, also once the call is answered.
+    QTRY_VERIFY(manager->windows().constFirst()->isVisible());
     QVERIFY(m_Service.calls().connectCall(User, m_Service.calls().calls(User).constFirst().session));
     QTRY_COMPARE(manager->windows().constFirst()->getSession()->callState(), int(Vorn::Backend::CallRecord::Connected));
     QVERIFY(!m_Window->isVisible());

@@ -14,6 +14,7 @@
 #include "Utils/presence/presence_helper.h"
 #include "Utils/search/search_manager.h"
 #include "Utils/web_services/web_button_ui_helper.h"
+#include "Utils/windowing/quiet_show.h"
 #include "Utils/windowing/system_tray.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/main_window_geometry.h"
@@ -22,6 +23,7 @@
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/my_room/guest_helper.h"
 #include "vorn/presence/presence_controller.h"
 #include "vorn/services/web_button_handler.h"
@@ -160,6 +162,13 @@ void MainWindow::connectRelays()
     if (Vorn::Presence::PresenceController* presence = m_Session ? m_Session->getPresenceController() : nullptr)
         ZU_CONNECT(
             presence, &Vorn::Presence::PresenceController::offlineModeChanged, this, &MainWindow::onOfflineModeChanged);
+    Vorn::Controllers::CommsSessionController* communications
+        = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    if (communications && !Vorn::Configuration::flag(configuration(), ConfigId::ShowOutgoingCommsWindow)) {
+        ZU_LOG_TRACE << "Connect signaling for background activation.";
+        ZU_CONNECT(communications, &Vorn::Controllers::CommsSessionController::handleBackgroundActivationChange, this,
+            &MainWindow::handleBackgroundActivation);
+    }
 }
 
 void MainWindow::connectPanes()
@@ -263,6 +272,12 @@ void MainWindow::onXmppConnectStateChanged(bool connected)
     emit xmppConnectStateChanged();
     // The service sends the roster with the connection, so it comes and goes with it.
     emit xmppRosterReceivedChanged();
+}
+
+void MainWindow::handleBackgroundActivation()
+{
+    ZU_LOG_TRACE << "handleBackgroundActivation";
+    Utils::showWithoutKeyboard(this);
 }
 
 void MainWindow::onOfflineModeChanged()

@@ -238,6 +238,9 @@ public slots:
     // The message-waiting source's count of voice messages (an int) for the scene; video is not used.
     void onMessages(const QVariant& voice, const QVariant& video);
     void onXmppConnectStateChanged(bool connected);
+    // A call an add-in placed: where it gets no window of its own the window comes forward, without
+    // the keyboard.
+    void handleBackgroundActivation();
     // The presence controller's offline mode changed.
     void onOfflineModeChanged();
     // The windows of ToolWindows: presence rules ("Configure" in the availability menu once the
