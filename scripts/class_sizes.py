@@ -18,10 +18,9 @@ import sys
 
 ROOTS = ["platform", "ui", "themes", "tools"]
 
-# Units that may stay over the limit for now, each with the lines it may not grow past and why.
-ALLOWED = {
-    "platform/vorn/sip/calls": (1000, "being changed by the SIP calls work; split after it"),
-}
+# Units that may stay over the limit for now, each with the lines it may not grow past and why
+# ("path/stem": (ceiling, "reason")). None now: every class is under the limit.
+ALLOWED = {}
 
 CLASS = re.compile(r"^\s*(?:class|struct)\s+(?:\w+_EXPORT\s+)?(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{?\s*$", re.M)
 DEFINITION = re.compile(r"^(?:[A-Za-z_][^;{}\n]*?[\s*&])?(\w+)::(?:~?\w+|operator\s*[^\s(]+)\s*\(", re.M)

@@ -4,16 +4,15 @@
 #include "vorn/backend/call_record.h"
 #include "vorn/sip/admission.h"
 #include "vorn/sip/call_facts.h"
-#include "vorn/sip/conference.h"
+#include "vorn/sip/call_video.h"
+#include "vorn/sip/conference_call.h"
 #include "vorn/sip/core.h"
 #include "vorn/sip/handed_calls.h"
 #include "vorn/sip/refer_screen.h"
-#include "vorn/sip/video_display.h"
 #include "zu/core/logging/logging.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <utility>
 
@@ -40,24 +39,9 @@ enum CallState {
 };
 constexpr int AudioCall = Backend::CallRecord::AudioCall;
 constexpr int VideoCall = Backend::CallRecord::VideoCall;
-// Video states take the call states' numbers.
 constexpr int NoVideo = Backend::CallRecord::NoCall;
-constexpr int VideoAsked = Backend::CallRecord::Calling;
-constexpr int VideoOffered = Backend::CallRecord::Incoming;
-// How long the other party's offer to add video waits for the user before it is declined, well
-// within the other side's patience for an answer to its re-INVITE.
-constexpr int VideoOfferWaitMs = 20000;
-constexpr int VideoFlowing = Backend::CallRecord::Connected;
-constexpr int AudioConference = Backend::CallRecord::AudioConference;
-// A party the conference could not take in without a SIP status of its own.
-constexpr int PartyRefused = 403;
 
 const QString SessionKey = QStringLiteral("session");
-
-bool isLive(int state)
-{
-    return state == Connected || state == Held || state == HeldByPeer;
-}
 
 } // namespace
 
@@ -66,21 +50,14 @@ Calls::Calls(Core& core, Backend::RunHistory& history, std::function<int()> next
     , m_Core(core)
     , m_History(history)
     , m_NextSession(std::move(nextSession))
-    , m_Conference(new Conference(core, this))
+    , m_Conference(new ConferenceCall(core, *this, this))
     , m_Handed(new HandedCalls(history, this))
-    , m_Display(new VideoDisplay(this))
+    , m_Video(new CallVideo(core, *this, this))
 {
-    connect(m_Display, &VideoDisplay::frame, this, &Calls::videoFrame);
+    connect(m_Video, &CallVideo::frame, this, &Calls::videoFrame);
+    connect(m_Video, &CallVideo::failed, this, &Calls::videoFailed);
     connect(m_Handed, &HandedCalls::logged, this, &Calls::logged);
-    connect(m_Conference, &Conference::partiesChanged, this, &Calls::onConferenceChanged);
-    connect(m_Conference, &Conference::ended, this, &Calls::onConferenceEnded);
-    connect(m_Conference, &Conference::partyFailed, this, [this](const QString& party, int code) {
-        const int session = m_ConferenceSession;
-        QMetaObject::invokeMethod(
-            this,
-            [this, session, party, code] { emit conferenceJoinFailed(session, code > 0 ? code : PartyRefused, party); },
-            Qt::QueuedConnection);
-    });
+    connect(m_Conference, &ConferenceCall::joinFailed, this, &Calls::conferenceJoinFailed);
     connect(&m_Core, &Core::callStateChanged, this, &Calls::onStateChanged);
     connect(&m_Core, &Core::transferStateChanged, this, &Calls::onTransferStateChanged);
     if (m_Core.core()) {
@@ -89,8 +66,7 @@ Calls::Calls(Core& core, Backend::RunHistory& history, std::function<int()> next
             for (const Entry& entry : qAsConst(m_Calls)) {
                 if (entry.call && CallFacts::callIdOf(entry.call) == callId) {
                     found.session = entry.record.session;
-                    found.established
-                        = isLive(entry.record.state) && !entry.transferDone && !m_Handed->of(entry.record.session);
+                    found.established = entry.isLive() && !entry.transferDone && !m_Handed->of(entry.record.session);
                 }
             }
             return found;
@@ -160,20 +136,20 @@ void Calls::handle(Request::Kind kind, const QVariantMap& payload, const Result&
         return;
     }
     if (kind == Request::StartConference) {
-        startConference(payload, done);
+        m_Conference->start(payload, done);
         return;
     }
     int session = payload.value(SessionKey).toInt();
     RequestError error;
     if (kind == Request::MergeCalls) {
-        error = merge(payload, &session);
+        error = m_Conference->merge(payload, &session);
     } else if (kind == Request::AddParticipants) {
-        error = addParty(payload);
+        error = m_Conference->addParty(payload);
     } else {
         Entry* entry = find(session);
         error = !entry    ? RequestError(RequestError::NotFound, QStringLiteral("no such call"))
             : entry->call ? act(kind, payload, *entry)
-                          : actOnConference(kind, payload, *entry);
+                          : m_Conference->act(kind, payload, *entry);
     }
     const QVariant result = error.isError() ? QVariant() : QVariant(session);
     QMetaObject::invokeMethod(
@@ -213,9 +189,9 @@ void Calls::startCall(const QVariantMap& payload, const Result& done)
     Entry& entry = add(call, false);
     entry.record.address = addresses.first().trimmed();
     if (withVideo)
-        showVideo(entry, true);
+        m_Video->show(entry, true);
     else if (video)
-        noCamera(entry.record.session);
+        m_Video->noCamera(entry.record.session);
     // A call placed to consult someone before handing another call to them.
     const int consulted = payload.value(QStringLiteral("consultFor")).toInt();
     if (find(consulted))
@@ -238,7 +214,7 @@ void Calls::transfer(const QVariantMap& payload, const Result& done)
         return;
     }
     const RequestError refused(RequestError::Refused, QStringLiteral("not in this state"));
-    if (!isLive(entry->record.state) || entry->transferDone || !entry->call) {
+    if (!entry->isLive() || entry->transferDone || !entry->call) {
         answer(refused);
         return;
     }
@@ -248,7 +224,7 @@ void Calls::transfer(const QVariantMap& payload, const Result& done)
         // Attended: the other party takes the place of the user's call with the target (REFER with
         // Replaces), which the target then ends itself.
         const Entry* target = find(toSession);
-        if (!target || target == entry || !target->call || !isLive(target->record.state)) {
+        if (!target || target == entry || !target->call || !target->isLive()) {
             answer(RequestError(RequestError::Refused, QStringLiteral("no call to hand over to")));
             return;
         }
@@ -286,7 +262,7 @@ RequestError Calls::act(Request::Kind kind, const QVariantMap& payload, Entry& e
         const bool withVideo = video && m_Core.hasCamera();
         // The pictures' way is set before the answer, which may start the streams at once.
         if (withVideo)
-            showVideo(entry, false);
+            m_Video->show(entry, false);
         LinphoneCallParams* params = linphone_core_create_call_params(m_Core.core(), call);
         linphone_call_params_enable_video(params, withVideo);
         const LinphoneStatus status = linphone_call_accept_with_params(call, params);
@@ -294,11 +270,11 @@ RequestError Calls::act(Request::Kind kind, const QVariantMap& payload, Entry& e
         if (status != 0)
             return refused;
         if (video && !withVideo)
-            noCamera(entry.record.session);
+            m_Video->noCamera(entry.record.session);
         return {};
     }
     case Request::SetCallVideo:
-        return changeVideo(payload.value(QStringLiteral("video")).toBool(), entry);
+        return m_Video->change(payload.value(QStringLiteral("video")).toBool(), entry);
     case Request::EndCall:
         if (state == Incoming)
             return linphone_call_decline(call, LinphoneReasonDeclined) == 0 ? RequestError() : refused;
@@ -313,7 +289,7 @@ RequestError Calls::act(Request::Kind kind, const QVariantMap& payload, Entry& e
         return (hold ? linphone_call_pause(call) : linphone_call_resume(call)) == 0 ? RequestError() : refused;
     }
     case Request::MuteCall: {
-        if (!isLive(state))
+        if (!entry.isLive())
             return refused;
         const bool muted = payload.value(QStringLiteral("muted")).toBool();
         linphone_call_set_microphone_muted(call, muted);
@@ -392,10 +368,7 @@ void Calls::onStateChanged(LinphoneCall* call, int state)
     case LinphoneCallStateConnected:
     case LinphoneCallStateStreamsRunning:
         if (Entry* entry = find(call)) {
-            // A call answered here made its streams before the answer: their display is told again.
-            if (entry->record.videoFrames)
-                linphone_call_set_native_video_window_id(call, m_Display->windowFor(entry->record.session));
-            const bool videoChanged = takeVideo(*entry);
+            const bool videoChanged = m_Video->settle(*entry);
             if (!update(*entry, Connected) && videoChanged)
                 emitRecord(*entry);
             // The transfer is done: the transferred call goes, once the library has told its other party.
@@ -408,7 +381,7 @@ void Calls::onStateChanged(LinphoneCall* call, int state)
         return;
     case LinphoneCallStateUpdatedByRemote:
         if (Entry* entry = find(call))
-            askAboutVideo(*entry);
+            m_Video->offered(*entry);
         return;
     case LinphoneCallStatePaused:
         if (Entry* entry = find(call))
@@ -465,93 +438,6 @@ bool Calls::update(Entry& entry, int state)
     return true;
 }
 
-bool Calls::takeVideo(Entry& entry)
-{
-    const bool flowing = carriesVideo(linphone_call_get_current_params(entry.call));
-    const int videoState = flowing ? VideoFlowing : NoVideo;
-    const int type = flowing ? VideoCall : AudioCall;
-    if (entry.record.videoState == videoState && entry.record.type == type)
-        return false;
-    entry.record.videoState = videoState;
-    entry.record.type = type;
-    return true;
-}
-
-void Calls::showVideo(Entry& entry, bool asking)
-{
-    entry.record.type = VideoCall;
-    if (asking)
-        entry.record.videoState = VideoAsked;
-    entry.record.videoFrames = true;
-    linphone_call_set_native_video_window_id(entry.call, m_Display->windowFor(entry.record.session));
-}
-
-void Calls::askAboutVideo(Entry& entry)
-{
-    // Only an offer that adds video waits for the user; without a camera the library declines it.
-    const bool adds = carriesVideo(linphone_call_get_remote_params(entry.call))
-        && !carriesVideo(linphone_call_get_current_params(entry.call));
-    if (!adds || entry.record.state != Connected || !m_Core.hasCamera() || linphone_call_defer_update(entry.call) != 0)
-        return;
-    entry.videoOffered = true;
-    entry.record.videoState = VideoOffered;
-    emitRecord(entry);
-    const int session = entry.record.session;
-    QTimer::singleShot(VideoOfferWaitMs, this, [this, session] {
-        Entry* waiting = find(session);
-        if (waiting && waiting->videoOffered)
-            answerVideoOffer(false, *waiting);
-    });
-}
-
-RequestError Calls::answerVideoOffer(bool video, Entry& entry)
-{
-    entry.videoOffered = false;
-    if (video)
-        showVideo(entry, false);
-    LinphoneCallParams* params = linphone_core_create_call_params(m_Core.core(), entry.call);
-    linphone_call_params_enable_video(params, video);
-    const LinphoneStatus status = linphone_call_accept_update(entry.call, params);
-    linphone_call_params_unref(params);
-    if (!video) {
-        entry.record.videoState = NoVideo;
-        emitRecord(entry);
-    }
-    return status == 0 ? RequestError() : RequestError(RequestError::Refused, QStringLiteral("the offer is gone"));
-}
-
-RequestError Calls::changeVideo(bool video, Entry& entry)
-{
-    const RequestError refused(RequestError::Refused, QStringLiteral("not in this state"));
-    if (entry.record.state != Connected)
-        return refused;
-    if (entry.videoOffered)
-        return answerVideoOffer(video, entry);
-    if (video == carriesVideo(linphone_call_get_current_params(entry.call)))
-        return {};
-    if (video && !m_Core.hasCamera())
-        return RequestError(RequestError::Refused, QStringLiteral("no camera"));
-    LinphoneCallParams* params = linphone_core_create_call_params(m_Core.core(), entry.call);
-    linphone_call_params_enable_video(params, video);
-    const LinphoneStatus status = linphone_call_update(entry.call, params);
-    linphone_call_params_unref(params);
-    if (status != 0)
-        return refused;
-    // Asked for until the other side answers the offer; it may take the video or not.
-    if (video) {
-        showVideo(entry, true);
-        emitRecord(entry);
-    }
-    return {};
-}
-
-void Calls::noCamera(int session)
-{
-    ZU_LOG_WARNING << "SIP: no camera for the video of call " << session << "; it goes on with audio";
-    QMetaObject::invokeMethod(
-        this, [this, session] { emit videoFailed(session); }, Qt::QueuedConnection);
-}
-
 void Calls::finish(LinphoneCall* call)
 {
     if (m_Handed->ended(call))
@@ -586,7 +472,7 @@ void Calls::close(int session, int code, bool failed, bool transferred)
         Backend::callLogEntry(entry.record, false, QDateTime::currentDateTimeUtc()), QStringLiteral("sc"));
     if (entry.call)
         linphone_call_unref(entry.call);
-    m_Display->forget(session);
+    m_Video->forget(session);
     m_Calls.remove(session);
     QMetaObject::invokeMethod(
         this,
@@ -628,7 +514,7 @@ void Calls::adopt(LinphoneCall* call)
     record.videoState = NoVideo;
     record.videoFrames = false;
     record.associatedWith = 0;
-    m_Display->forget(record.session);
+    m_Video->forget(record.session);
     ZU_LOG_INFO << "SIP: call " << record.session << " goes on with the party it was transferred to";
     emitRecord(*entry);
 }
@@ -655,166 +541,15 @@ bool Calls::takeBackHanded(Entry& entry)
     return true;
 }
 
-RequestError Calls::merge(const QVariantMap& payload, int* session)
+Calls::Entry& Calls::open()
 {
-    Entry* entry = find(*session);
-    Entry* other = find(payload.value(QStringLiteral("withSession")).toInt());
-    if (!entry || !other)
-        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
-    if (entry == other || !isLive(entry->record.state) || !isLive(other->record.state) || entry->transferDone
-        || other->transferDone)
-        return RequestError(RequestError::Refused, QStringLiteral("no call to merge"));
-    // A call joins the conference under way, whichever of the two names it; the conference stays.
-    if (!entry->call)
-        std::swap(entry, other);
-    bool merged = false;
-    if (!other->call)
-        merged = m_Conference->join(entry->call, entry->record.address);
-    else if (!m_Conference->isRunning())
-        merged = m_Conference->start(entry->call, entry->record.address, other->call, other->record.address);
-    else
-        return RequestError(RequestError::Refused, QStringLiteral("one conference at a time"));
-    if (!merged)
-        return RequestError(RequestError::Refused, QStringLiteral("the calls could not be merged"));
-    Entry& conference = other->call ? *entry : *other;
-    Entry& joined = other->call ? *other : *entry;
-    if (conference.call)
-        becomeConference(conference);
-    conference.record.participants = m_Conference->parties();
-    conference.record.state = Connected;
-    emitRecord(conference);
-    *session = conference.record.session;
-    ZU_LOG_INFO << "SIP: call " << joined.record.session << " joined the conference of call " << *session;
-    close(joined.record.session, 0, false, false);
-    return {};
-}
-
-RequestError Calls::addParty(const QVariantMap& payload)
-{
-    Entry* entry = find(payload.value(SessionKey).toInt());
-    if (!entry)
-        return RequestError(RequestError::NotFound, QStringLiteral("no such call"));
-    // The contacts the user picks are the program's; the registrar knows none of them.
-    const QString party = payload.value(QStringLiteral("uri")).toString().trimmed();
-    if (party.isEmpty())
-        return RequestError(RequestError::Refused, QStringLiteral("no party's address"));
-    if (!isLive(entry->record.state) || entry->transferDone || (entry->call && m_Conference->isRunning()))
-        return RequestError(RequestError::Refused, QStringLiteral("not in this state"));
-    if (entry->call) {
-        if (!m_Conference->start(entry->call, entry->record.address, nullptr, QString()))
-            return RequestError(RequestError::Refused, QStringLiteral("no conference"));
-        becomeConference(*entry);
-        entry->record.participants = m_Conference->parties();
-        entry->record.state = Connected;
-        emitRecord(*entry);
-    }
-    if (!m_Conference->invite(party))
-        return RequestError(RequestError::Refused, QStringLiteral("the party could not be called"));
-    return {};
-}
-
-void Calls::startConference(const QVariantMap& payload, const Result& done)
-{
-    const auto answer = [this, done](const QVariant& result, const RequestError& error) {
-        QMetaObject::invokeMethod(
-            this, [done, result, error] { done(result, error); }, Qt::QueuedConnection);
-    };
-    QStringList parties;
-    for (const QString& address : payload.value(QStringLiteral("addresses")).toStringList()) {
-        if (!address.trimmed().isEmpty() && !parties.contains(address.trimmed(), Qt::CaseInsensitive))
-            parties.append(address.trimmed());
-    }
-    if (parties.isEmpty() || m_Conference->isRunning() || !m_Conference->start(nullptr, {}, nullptr, {})) {
-        answer({},
-            RequestError(RequestError::Refused,
-                parties.isEmpty() ? QStringLiteral("no party") : QStringLiteral("no conference")));
-        return;
-    }
-    QStringList unreached;
-    for (const QString& party : qAsConst(parties)) {
-        if (!m_Conference->invite(party))
-            unreached.append(party);
-    }
-    if (unreached.size() == parties.size()) {
-        m_Conference->end();
-        answer({}, RequestError(RequestError::Refused, QStringLiteral("nobody could be called")));
-        return;
-    }
-    // The conference rings out until its first party answers.
     Entry entry;
     entry.record.session = m_NextSession();
-    entry.record.type = AudioConference;
-    entry.record.state = Calling;
-    entry.record.address = parties.first();
-    const int session = entry.record.session;
-    m_ConferenceSession = session;
-    m_Calls.insert(session, entry);
-    emitRecord(entry);
-    for (const QString& party : qAsConst(unreached)) {
-        QMetaObject::invokeMethod(
-            this, [this, session, party] { emit conferenceJoinFailed(session, PartyRefused, party); },
-            Qt::QueuedConnection);
-    }
-    answer(session, RequestError());
+    return *m_Calls.insert(entry.record.session, entry);
 }
 
-void Calls::becomeConference(Entry& entry)
+void Calls::remove(int session)
 {
-    linphone_call_unref(std::exchange(entry.call, nullptr));
-    entry.record.type = AudioConference;
-    entry.record.associatedWith = 0;
-    m_ConferenceSession = entry.record.session;
-}
-
-RequestError Calls::actOnConference(Request::Kind kind, const QVariantMap& payload, Entry& entry)
-{
-    const RequestError refused(RequestError::Refused, QStringLiteral("not in this state"));
-    switch (kind) {
-    case Request::EndCall:
-        m_Conference->end();
-        return {};
-    case Request::HoldCall: {
-        const bool hold = payload.value(QStringLiteral("hold")).toBool();
-        if (entry.record.state != (hold ? Connected : Held) || !m_Conference->hold(hold))
-            return refused;
-        update(entry, hold ? Held : Connected);
-        return {};
-    }
-    case Request::MuteCall: {
-        // The mix takes the core's microphone: muting it is muting the user's voice in the conference.
-        const bool muted = payload.value(QStringLiteral("muted")).toBool();
-        linphone_core_enable_mic(m_Core.core(), !muted);
-        entry.record.muted = muted;
-        emitRecord(entry);
-        return {};
-    }
-    default:
-        return RequestError(RequestError::Refused, QStringLiteral("not carried by a conference"));
-    }
-}
-
-void Calls::onConferenceChanged()
-{
-    Entry* entry = find(m_ConferenceSession);
-    if (!entry)
-        return;
-    entry->record.participants = m_Conference->parties();
-    if (entry->record.state == Calling && !entry->record.participants.isEmpty())
-        update(*entry, Connected);
-    else
-        emitRecord(*entry);
-}
-
-void Calls::onConferenceEnded()
-{
-    const int session = std::exchange(m_ConferenceSession, 0);
-    Entry* entry = find(session);
-    if (!entry)
-        return;
-    // The next call is heard again.
-    if (entry->record.muted)
-        linphone_core_enable_mic(m_Core.core(), TRUE);
-    ZU_LOG_INFO << "SIP: conference " << session << " ended";
     close(session, 0, false, false);
 }
 

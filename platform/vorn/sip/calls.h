@@ -4,6 +4,7 @@
 #include "vorn/backend/history/record.h"
 #include "vorn/backend/request.h"
 #include "vorn/backend/run_history.h"
+#include "vorn/sip/call_entry.h"
 
 #include <QHash>
 #include <QImage>
@@ -16,10 +17,10 @@ typedef struct _LinphoneCall LinphoneCall;
 
 namespace Vorn::Sip {
 
-class Conference;
+class CallVideo;
+class ConferenceCall;
 class Core;
 class HandedCalls;
-class VideoDisplay;
 
 // The user's calls over SIP, audio and video, each named by the communication session it belongs to (an id
 // the service counts, unique for the run). What the library reports of a call becomes a CallRecord
@@ -49,17 +50,7 @@ class VideoDisplay;
 // MuteCall the microphone; it ends once its last party has hung up. A call that is not there is
 // NotFound, one in the wrong state Refused; desk-phone calls are Refused.
 //
-// Video: a call the user places or answers with media "video" offers video (video state 1, type
-// VideoCall) and carries it when the other side does too (video state 3); otherwise it is an audio
-// call (type AudioCall, video state 0), as is every call the user places or answers with audio. A
-// call ringing in that offers video is a VideoCall until answered. The pictures of a call with video
-// - the other party's and the camera's - come as videoFrame (CallRecord::videoFrames). Without a
-// camera (the library's still picture only) such a call goes on with audio and videoFailed tells it.
-// SetCallVideo (video: true or false) offers video to a connected call (video state 1, then 3 or 0
-// as the other side answers) or takes it away; without a camera it is Refused. The other party's
-// offer to add video to a call under way waits for the user (video state 2): SetCallVideo answers it
-// (true takes the video, false declines it); unanswered for 20 s, or without a camera, it is
-// declined.
+// Video: see CallVideo; the conference: see ConferenceCall.
 //
 // Transfers by the other party: a REFER passes a ReferScreen first, which follows it only within an
 // established call and to an address the registrar routes for the account's domain. The call the library
@@ -68,11 +59,11 @@ class VideoDisplay;
 // ends and enters history as any call the user places; the transferred call, held meanwhile, enters
 // history as it ends, which it does once the new call connects. When the new call fails before that,
 // the session is the held call again.
-class Calls : public QObject
+class Calls : public QObject, private CallEntries
 {
     Q_OBJECT
 public:
-    using Result = std::function<void(const QVariant& result, const Vorn::Backend::RequestError& error)>;
+    using Result = CallEntry::Result;
 
     // nextSession hands out the ids of new calls' sessions; every call that ends goes into history.
     Calls(Core& core, Vorn::Backend::RunHistory& history, std::function<int()> nextSession, QObject* parent);
@@ -98,17 +89,7 @@ signals:
     void logged(const Vorn::History::Record& entry);
 
 private:
-    struct Entry
-    {
-        LinphoneCall* call = nullptr; // referenced; none for the conference, whose calls are its own
-        Vorn::Backend::CallRecord record;
-        // A transfer asked of the other party and not yet taken: its answer, and the call it
-        // replaces (an attended transfer's session, else 0).
-        Result transferDone;
-        int transferTarget = 0;
-        bool transferred = false; // handed over: the other party is with someone else now
-        bool videoOffered = false; // the other party's offer to add video waits for the user
-    };
+    using Entry = CallEntry;
 
     void onStateChanged(LinphoneCall* call, int state);
     // A call the library placed by itself: the one a transfer by the other party makes takes the
@@ -119,47 +100,28 @@ private:
     void onTransferStateChanged(LinphoneCall* call, int state);
     void startCall(const QVariantMap& payload, const Result& done);
     void transfer(const QVariantMap& payload, const Result& done);
-    void startConference(const QVariantMap& payload, const Result& done);
-    Vorn::Backend::RequestError merge(const QVariantMap& payload, int* session);
-    Vorn::Backend::RequestError addParty(const QVariantMap& payload);
-    Vorn::Backend::RequestError actOnConference(
-        Vorn::Backend::Request::Kind kind, const QVariantMap& payload, Entry& entry);
-    // The entry's call becomes the conference's: the entry now stands for the conference.
-    void becomeConference(Entry& entry);
-    void onConferenceChanged();
-    void onConferenceEnded();
-    void emitRecord(const Entry& entry);
     Vorn::Backend::RequestError act(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, Entry& entry);
     Entry* find(LinphoneCall* call);
-    Entry* find(int session);
     Entry& add(LinphoneCall* call, bool incoming);
-    // Whether the record changed (and was told).
-    bool update(Entry& entry, int state);
-    // The call's video as the offer and answer settled it; whether the record changed.
-    bool takeVideo(Entry& entry);
-    // The entry's call takes video, whose pictures come as its session's; asking: the user's offer
-    // waits for the other side's answer (video state 1).
-    void showVideo(Entry& entry, bool asking);
-    void noCamera(int session);
-    // Offers video to a connected call, or takes it away (a re-INVITE); answers the other party's
-    // offer of video while it waits.
-    Vorn::Backend::RequestError changeVideo(bool video, Entry& entry);
-    // The other party offers to add video: the offer waits for the user (video state 2).
-    void askAboutVideo(Entry& entry);
-    Vorn::Backend::RequestError answerVideoOffer(bool video, Entry& entry);
     void finish(LinphoneCall* call);
     // The entry goes: its history entry is written, then its end told (after why it failed or that
     // it was handed over).
     void close(int session, int code, bool failed, bool transferred);
 
+    // CallEntries
+    Entry* find(int session) override;
+    Entry& open() override;
+    void emitRecord(const Entry& entry) override;
+    bool update(Entry& entry, int state) override;
+    void remove(int session) override;
+
     Core& m_Core;
     Vorn::Backend::RunHistory& m_History;
     std::function<int()> m_NextSession;
     QHash<int, Entry> m_Calls; // by session
-    Conference* m_Conference; // a child
+    ConferenceCall* m_Conference; // a child
     HandedCalls* m_Handed; // a child
-    VideoDisplay* m_Display; // a child
-    int m_ConferenceSession = 0; // the entry that stands for the conference while it runs
+    CallVideo* m_Video; // a child
 };
 
 } // namespace Vorn::Sip

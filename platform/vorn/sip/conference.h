@@ -18,7 +18,8 @@ class Core;
 // they answer (partiesChanged), or is told as failed with the SIP status that ended the call
 // (partyFailed). A party hanging up leaves the others connected; once the last party is gone, or the
 // last one called did not join when nobody is in, the conference ends (ended). Holding it takes the user out of the mix
-// while the parties go on talking to each other. The calls of the conference are its own: Calls hands it their states.
+// while the parties go on talking to each other. The calls of the conference are its own: Calls hands it their states,
+// through ConferenceCall, which makes the conference one of the user's calls.
 // The library's conference event package is off (Core): its subscription handler needs a grammar
 // file Debian does not ship and aborts the process.
 // The conference's communication comes with a share of its own (share()), which is what makes the

@@ -57,11 +57,12 @@ class Service;
 //   dialog carries it. SdesProfile takes SRTP keys offered on plain RTP onto the secure profile.
 // - Registration registers with digest authentication; the password is kept under the ticket
 //   (Backend::KeptPasswords, shared with XMPP).
-// - Calls carries the calls (Conference the one mixed here); every call that ends is an entry of the
-//   account's Backend::RunHistory (Backend::callLogEntry, shared with the simulated service). A
-//   conference comes with its share (Conference::share, view only), which ends just before it. A
-//   transfer by the other party passes ReferScreen; the call it makes takes the transferred one's
-//   place in the user's session while HandedCalls keeps that one until it ends.
+// - Calls carries the calls (ConferenceCall the one mixed here by Conference, CallVideo their video);
+//   every call that ends is an entry of the account's Backend::RunHistory (Backend::callLogEntry,
+//   shared with the simulated service). A conference comes with its share (Conference::share, view
+//   only), which ends just before it. A transfer by the other party passes ReferScreen; the call it
+//   makes takes the transferred one's place in the user's session while HandedCalls keeps that one
+//   until it ends.
 // - Subscription (an event package's dialog) serves MessageWaiting (message-summary) and BusyLamp
 //   (dialog events, read by LineDialogs).
 // - MediaDevices maps the chosen devices onto the library's for every core; SoundDevices tells when
