@@ -269,7 +269,8 @@ void TestPresenceWindows::manyRequestsStayOnTheScreenAndCanAllBeAnswered()
     QVERIFY(free.contains(requests->frameGeometry()));
     QQuickItem* list = SceneItems::named(rootOf(requests), "requestList");
     QVERIFY(list);
-    QTRY_VERIFY2(list->height() < list->property("contentHeight").toReal(), qPrintable(QStringLiteral("%1 %2").arg(list->height()).arg(list->property("contentHeight").toReal())));
+    QTRY_VERIFY2(list->height() < list->property("contentHeight").toReal(),
+        qPrintable(QStringLiteral("%1 %2").arg(list->height()).arg(list->property("contentHeight").toReal())));
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     const QString last = QStringLiteral("crowd%1@example.net").arg(asking - 1);
     const auto lastShown = [&] {
