@@ -5,6 +5,7 @@
 #include "vorn/contacts/blf_controller.h"
 #include "vorn/contacts/contact_ids.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/call_media.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
@@ -59,20 +60,6 @@ void collectParties(const Actions::Source* source, bool imOnly, QStringList& par
     }
     if (!address.isEmpty() && !parties.contains(address, Qt::CaseInsensitive))
         parties.append(address);
-}
-
-QString callMedia(int actionId)
-{
-    switch (actionId) {
-    case Action::VideoCall:
-        return QStringLiteral("video");
-    case Action::CallFromPhone:
-    case Action::AnswerCallFromPhone:
-    case Action::RetrieveParkedCallFromPhone:
-        return QStringLiteral("deskphone");
-    default:
-        return QStringLiteral("audio");
-    }
 }
 
 } // namespace
@@ -509,11 +496,14 @@ void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload
                 m_Sharing = true;
             emit communicationAccepted(kind, result.toInt());
         },
-        [this, kind, background](const Backend::RequestError& error) {
+        [this, kind, background, deskPhone = kind == Request::StartCall && placesFromDeskPhone(payload)](
+            const Backend::RequestError& error) {
             if (background && m_BackgroundCalls > 0)
                 --m_BackgroundCalls;
             if (error.code == Backend::RequestError::Emergency)
                 emit emergencyCallNotification();
+            else if (deskPhone)
+                emit requestIvqCallErrorDialog(Ivq::IvqComponent::fromRequestError(error, nullptr));
             emit communicationFailed(kind, error);
         });
 }

@@ -5,6 +5,7 @@
 #include "vorn/backend/request.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/session_participants_feed.h"
+#include "vorn/ivq/ivq_component.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/requests/request_channel.h"
 
@@ -143,6 +144,8 @@ signals:
     // The service accepted a communication the user asked for (kind: Backend::Request::Kind).
     void communicationAccepted(int kind, int sessionId);
     void communicationFailed(int kind, const Vorn::Backend::RequestError& error);
+    // The service refused a call the user's desk phone was to place (Call from Phone).
+    void requestIvqCallErrorDialog(Vorn::Ivq::IvqComponent::Error error);
     void sessionCreated(Vorn::Controllers::CommunicationSession* session, bool incoming);
     // The communication is ready to be shown (its window may show now).
     void sessionReady(Vorn::Controllers::CommunicationSession* session);

@@ -72,6 +72,10 @@ Domain::Answer CommunicationsDomain::handle(const QString& user, const Request& 
     if (request.kind == Request::StartCall
         && !CallMedia.contains(request.payload.value(QStringLiteral("media")).toString()))
         return {QVariant(), RequestError(RequestError::Refused, QStringLiteral("unknown media"))};
+    const auto deskPhone = m_DeskPhoneRefusals.constFind(accountUser(user));
+    if (request.kind == Request::StartCall && deskPhone != m_DeskPhoneRefusals.cend()
+        && request.payload.value(QStringLiteral("media")).toString() == QLatin1String("deskphone"))
+        return {QVariant(), RequestError(*deskPhone, QStringLiteral("the desk phone's service refused"))};
     const QStringList unreachableNow = unreachable(user);
     for (const QString& address : addresses) {
         if (unreachableNow.contains(address, Qt::CaseInsensitive))
@@ -167,6 +171,18 @@ bool CommunicationsDomain::setUnreachable(const QString& user, const QStringList
     if (name.isEmpty())
         return false;
     m_Unreachable.insert(name, addresses);
+    return true;
+}
+
+bool CommunicationsDomain::setDeskPhoneRefusal(const QString& user, RequestError::Code code)
+{
+    const QString name = accountUser(user);
+    if (name.isEmpty())
+        return false;
+    if (code == RequestError::NoError)
+        m_DeskPhoneRefusals.remove(name);
+    else
+        m_DeskPhoneRefusals.insert(name, code);
     return true;
 }
 

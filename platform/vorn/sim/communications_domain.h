@@ -41,6 +41,9 @@ public:
     // Test controls. Addresses the user cannot reach; false for an unknown user.
     bool setUnreachable(const QString& user, const QStringList& addresses);
     QStringList unreachable(const QString& user) const { return m_Unreachable.value(accountUser(user)); }
+    // Calls the user's desk phone is to place ("deskphone") are refused with that error (NoError:
+    // placed again); false for an unknown user.
+    bool setDeskPhoneRefusal(const QString& user, RequestError::Code code);
     // A new session id, for a communication the service starts (an incoming call).
     int nextSessionId() { return ++m_LastSessionId; }
 
@@ -50,6 +53,7 @@ private:
     Answer handleCallRequest(const QString& user, const Request& request);
 
     QHash<QString, QStringList> m_Unreachable; // by account user
+    QHash<QString, RequestError::Code> m_DeskPhoneRefusals; // by account user
     int m_LastSessionId = 0;
 };
 

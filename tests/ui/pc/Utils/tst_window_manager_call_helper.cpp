@@ -19,15 +19,18 @@
 #include "support/sim_fixtures.h"
 #include "support/test_audio.h"
 #include "vorn/actions/action.h"
+#include "vorn/actions/action_data.h"
 #include "vorn/actions/provider.h"
 #include "vorn/backend/call_record.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
+#include "vorn/contacts/icontact.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/settings/settings.h"
+#include "vorn/sim/communications_domain.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -91,6 +94,8 @@ private:
     // A configuration by id when one is given.
     void signIn(const QMap<int, QString>& config = {});
     CommunicationSession* ringIn(const QString& number);
+    // The user's Call from Phone to Ada, refused by the service with that error.
+    void callFromPhoneRefused(Vorn::Backend::RequestError::Code refusal);
     // The session of the call the service reports with that id, once it has its call.
     CommunicationSession* sessionOfCall(int id);
     CallControllerBase* calls() const { return m_Rig->sim.session->getCallController(); }
@@ -138,6 +143,20 @@ void TestWindowManagerCallHelper::signIn(const QMap<int, QString>& config)
 CommunicationSession* TestWindowManagerCallHelper::ringIn(const QString& number)
 {
     return sessionOfCall(m_Rig->sim.service->calls().ringIn(User, number));
+}
+
+void TestWindowManagerCallHelper::callFromPhoneRefused(Vorn::Backend::RequestError::Code refusal)
+{
+    QVERIFY(m_Rig->sim.service->communications().setDeskPhoneRefusal(User, refusal));
+    Vorn::Controllers::CommsSessionController* controller = m_Rig->sim.session->getCommsSessionController();
+    Vorn::Contacts::IContact* ada = m_Rig->sim.session->contactsManager()->getContact(1);
+    QVERIFY(ada);
+    QSignalSpy failed(controller, &Vorn::Controllers::CommsSessionController::communicationFailed);
+    Vorn::Actions::ActionData call(Vorn::Actions::Action::CallFromPhone);
+    controller->actionTriggered(call, *ada);
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(m_Rig->sim.service->requests(Request::StartCall).last().payload.value(QStringLiteral("media")).toString(),
+        QStringLiteral("deskphone"));
 }
 
 CommunicationSession* TestWindowManagerCallHelper::sessionOfCall(int id)
@@ -308,6 +327,19 @@ void TestWindowManagerCallHelper::errorBoxes_data()
         QVERIFY(t->m_Rig->place(QStringLiteral("+4930480")));
     }) << "Call Failed"
                                << "\u2068+4930480\u2069: No Answer";
+    // The service refuses a call the user's desk phone was to place: the kinds the user can act on
+    // say so, any other refusal shows nothing.
+    const auto fromPhone = [](Vorn::Backend::RequestError::Code refusal) {
+        return Raising([refusal](TestWindowManagerCallHelper* t) { t->callFromPhoneRefused(refusal); });
+    };
+    QTest::newRow("call from phone, credentials refused")
+        << fromPhone(Vorn::Backend::RequestError::AuthenticationFailed) << "Call to Phone failed!"
+        << "Authentication failed";
+    QTest::newRow("call from phone, its service unreachable")
+        << fromPhone(Vorn::Backend::RequestError::ServerConnectionFailed) << "Call to Phone failed!"
+        << "Network error";
+    QTest::newRow("call from phone refused, no box")
+        << fromPhone(Vorn::Backend::RequestError::Refused) << QString() << QString();
     QTest::newRow("no audio device")
         << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->audioDeviceError(Devices::NoAudioDevices); })
         << "Audio Device Error"

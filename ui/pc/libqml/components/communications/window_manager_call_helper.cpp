@@ -107,6 +107,8 @@ void WindowManagerCallHelper::Initialize(const Vorn::Utils::SharedPointer<Vorn::
             controller, &CommsSessionController::callTransferred, this, &WindowManagerCallHelper::callTransferredTo);
         ZU_CONNECT(
             controller, &CommsSessionController::errorJoiningRoom, this, &WindowManagerCallHelper::errorJoiningRoom);
+        ZU_CONNECT(controller, &CommsSessionController::requestIvqCallErrorDialog, this,
+            &WindowManagerCallHelper::handleIvqCallError);
     }
 }
 
@@ -450,6 +452,15 @@ void WindowManagerCallHelper::handleSipCallError(int errorCode, const QString& u
     Dialogs::MessageWindow::showWarning(tr("Call Failed"),
         QStringLiteral("%1: %2").arg(tr("Action failed"), StringHelper::isolated(userdata)), alwaysOnTop(),
         QDialogButtonBox::Ok);
+}
+
+void WindowManagerCallHelper::handleIvqCallError(Vorn::Ivq::IvqComponent::Error error)
+{
+    // Only the kinds with a text of their own say something; the user knows no other code.
+    const QString text = StringHelper::platformErrorText(int(error));
+    if (text.isEmpty())
+        return;
+    Dialogs::MessageWindow::showWarning(tr("Call to Phone failed!"), text, alwaysOnTop(), QDialogButtonBox::Ok);
 }
 
 void WindowManagerCallHelper::onAudioDeviceError()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/ivq/ivq_component.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/utils/shared_pointer.h"
@@ -105,6 +106,8 @@ public slots:
     void onAudioDeviceError(Vorn::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices availableDevices);
     void onAudioDeviceError();
     void handleSipCallError(int errorCode, const QString& userdata);
+    // The desk phone could not place the user's call: says why where the kind has a text.
+    void handleIvqCallError(Vorn::Ivq::IvqComponent::Error error);
 
 private:
     Vorn::Controllers::CommunicationSession* sessionOf(const Vorn::MediaEngine::CallBasePtr* call) const;
