@@ -21,6 +21,7 @@ constexpr int LowestPort = 20000;
 constexpr int HighestPort = 32000;
 constexpr int MediaPorts = 10;
 constexpr int StopTimeout = 5000;
+constexpr const char* LineBuffered = "/usr/bin/stdbuf";
 constexpr int CommandTimeout = 10000;
 // What it prints is kept up to this size, its end.
 constexpr int OutputLimit = 4 * 1024 * 1024;
@@ -96,8 +97,14 @@ bool BaresipPeer::start(const QString& registrarHost, int registrarPort, const Q
         return false;
     // -s: its SIP trace; -f: its configuration directory, the only one it reads; -p: where its ring
     // tones are, none, so that no ring tone takes the bridge's speaker while a placed call rings.
-    m_Process.start(QLatin1String(Binary),
-        {QStringLiteral("-s"), QStringLiteral("-f"), m_Dir.path(), QStringLiteral("-p"), m_Dir.path()});
+    const QStringList arguments {
+        QStringLiteral("-s"), QStringLiteral("-f"), m_Dir.path(), QStringLiteral("-p"), m_Dir.path()};
+    // Its output into a pipe is written a line at a time, so that the trace keeps up with the calls.
+    if (QFileInfo(QLatin1String(LineBuffered)).isExecutable())
+        m_Process.start(
+            QLatin1String(LineBuffered), QStringList {QStringLiteral("-oL"), QLatin1String(Binary)} + arguments);
+    else
+        m_Process.start(QLatin1String(Binary), arguments);
     if (!m_Process.waitForStarted(timeoutMs)) {
         *error = failure(QStringLiteral("did not start: ") + m_Process.errorString());
         return false;
@@ -146,9 +153,10 @@ bool BaresipPeer::writeConfiguration(const QString& registrarHost, int registrar
     config += "ctrl_tcp_listen 127.0.0.1:" + QByteArray::number(m_ControlPort) + "\n";
 
     // The outbound proxy by its address: baresip's resolver does not read /etc/hosts.
-    QByteArray account = "<sip:" + user.toUtf8() + "@" + domain.toUtf8()
-        + ";transport=udp>;auth_pass=" + password.toUtf8() + ";outbound=\"sip:" + registrarHost.toUtf8() + ":"
-        + QByteArray::number(registrarPort) + ";transport=udp\";regint=600;answermode=manual";
+    QByteArray account = m_DisplayName.isEmpty() ? QByteArray() : '"' + m_DisplayName.toUtf8() + "\" ";
+    account += "<sip:" + user.toUtf8() + "@" + domain.toUtf8() + ";transport=udp>;auth_pass=" + password.toUtf8()
+        + ";outbound=\"sip:" + registrarHost.toUtf8() + ":" + QByteArray::number(registrarPort)
+        + ";transport=udp\";regint=600;answermode=manual";
     if (m_Srtp == Srtp::Offered)
         account += ";mediaenc=srtp";
     else if (m_Srtp == Srtp::Required)
@@ -273,15 +281,19 @@ QByteArray BaresipPeer::output() const
 
 QList<QByteArray> BaresipPeer::sipMessages() const
 {
-    // The trace sets each message apart: a line "#", a line "<transport> <from> -> <to>", then the
-    // message, its body as long as its Content-Length says.
+    // The trace sets each message apart: "#" and a line "<transport> <from> -> <to>", then the message,
+    // its body as long as its Content-Length says. The "#" may follow a status line that ended without
+    // a line feed.
     QList<QByteArray> messages;
+    static const QRegularExpression head(QStringLiteral("#\n(UDP|TCP|TLS|WSS?) \\S+ -> \\S+\n"));
     static const QRegularExpression length(
         QStringLiteral("\r\n(Content-Length|l)[ \t]*:[ \t]*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
     const QByteArray trace = output();
-    for (int at = trace.indexOf("\n#\n"); at >= 0; at = trace.indexOf("\n#\n", at + 1)) {
-        const int start = trace.indexOf('\n', at + 3) + 1;
-        const int headersEnd = start > 0 ? trace.indexOf("\r\n\r\n", start) : -1;
+    // Latin-1: its characters stand for the trace's bytes one for one.
+    QRegularExpressionMatchIterator heads = head.globalMatch(QString::fromLatin1(trace));
+    while (heads.hasNext()) {
+        const int start = heads.next().capturedEnd();
+        const int headersEnd = trace.indexOf("\r\n\r\n", start);
         if (headersEnd < 0)
             continue;
         QByteArray message = trace.mid(start, headersEnd + 4 - start);

@@ -44,6 +44,9 @@ public:
 
     static bool isInstalled();
 
+    // The display name its requests carry (From), for the next start; letters of any script, no quote.
+    void setDisplayName(const QString& name) { m_DisplayName = name; }
+
     // Starts it as user@domain with the registrar (its host an IP address, UDP) as outbound proxy and
     // waits until the registrar accepted its registration; false with the reason and what it printed.
     bool start(const QString& registrarHost, int registrarPort, const QString& user, const QString& password,
@@ -97,6 +100,7 @@ private:
     // Answers to commands by token.
     QHash<QByteArray, QJsonObject> m_Answers;
     int m_NextToken = 1;
+    QString m_DisplayName;
     int m_SipPort = 0;
     int m_ControlPort = 0;
 };

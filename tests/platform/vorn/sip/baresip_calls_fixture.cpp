@@ -59,6 +59,21 @@ void BaresipCallsFixture::endAndCheckSound(int session, BaresipPeer& carol)
     QVERIFY2(heard > Heard, qPrintable(QStringLiteral("%1 of her own tone came back").arg(heard)));
 }
 
+QByteArray BaresipCallsFixture::answerIn(const BaresipPeer& carol)
+{
+    const QList<QByteArray> messages = carol.sipMessages();
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        if (it->startsWith("SIP/2.0 200") && it->contains("\nv=0"))
+            return *it;
+    }
+    return {};
+}
+
+bool BaresipCallsFixture::waitForAnswer(const BaresipPeer& carol)
+{
+    return QTest::qWaitFor([&] { return !answerIn(carol).isEmpty(); }, Timeout);
+}
+
 QList<Vorn::History::Record> BaresipCallsFixture::history() const
 {
     QList<Vorn::History::Record> entries;

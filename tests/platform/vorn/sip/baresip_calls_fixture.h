@@ -25,6 +25,10 @@ protected:
     // Alice ends the call after two seconds of her recording of it, which holds her own tone sent back
     // by the phone.
     void endAndCheckSound(int session, BaresipPeer& carol);
+    // Waits until the phone's trace shows the answer of its call's offer (a 200 with SDP, either way).
+    bool waitForAnswer(const BaresipPeer& carol);
+    // The last such answer, or none.
+    static QByteArray answerIn(const BaresipPeer& carol);
     QList<Vorn::History::Record> history() const;
     static QString shown(const QString& user) { return user + QStringLiteral("@localhost"); }
 };

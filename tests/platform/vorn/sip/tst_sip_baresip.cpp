@@ -1,5 +1,6 @@
-// Calls with a SIP phone of another make (baresip) as the other party: calls each way with sound, and
-// transfers by either side.
+// Calls with a SIP phone of another make (baresip) as the other party: calls each way with sound (the
+// phone without SRTP: the call is plain at once when the phone offers, after a refused SRTP offer when
+// Alice does), and transfers by either side.
 
 #include "baresip_calls_fixture.h"
 
@@ -30,6 +31,8 @@ void TestSipBaresip::callsConnectAndCarrySound()
     const int session = callWith(*carol, alicePlaces);
     QVERIFY2(session > 0, carol->output().right(3000).constData());
     QCOMPARE(lastRecord(session).incoming, !alicePlaces);
+    QVERIFY(waitForAnswer(*carol));
+    QVERIFY(!answerIn(*carol).contains("a=crypto:"));
     endAndCheckSound(session, *carol);
     QTRY_COMPARE_WITH_TIMEOUT(m_Logged->size(), 1, Timeout);
     QCOMPARE(history().at(0).address, alicePlaces ? Carol : shown(Carol));
