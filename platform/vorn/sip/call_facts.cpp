@@ -1,5 +1,7 @@
 #include "vorn/sip/call_facts.h"
 
+#include "vorn/backend/utils/text_direction.h"
+
 #include <bctoolbox/port.h>
 #include <linphone/core.h>
 
@@ -13,6 +15,11 @@ QString shownAddress(const LinphoneAddress* address)
     if (uri.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
         uri = uri.mid(4);
     return uri.section(QLatin1Char('?'), 0, 0);
+}
+
+QString shownName(const LinphoneAddress* address)
+{
+    return Utils::withoutReordering(QString::fromUtf8(linphone_address_get_display_name(address))).trimmed();
 }
 
 bool carriesVideo(const LinphoneCallParams* params)

@@ -14,6 +14,9 @@ namespace Vorn::Sip::CallFacts {
 // "bob@example.org" for "sip:bob@example.org": the address as the user reads and dials it, without the
 // headers a transfer's address may carry (Replaces).
 QString shownAddress(const LinphoneAddress* address);
+// The display name the address carries, as the other party's request gave it, without the characters
+// that would reorder it when shown (Utils::withoutReordering): "Bob <RLO>gnp.exe" is no "Bob exe.png".
+QString shownName(const LinphoneAddress* address);
 // What the other party's offer or the call's answer carries: video, both sides having offered it.
 bool carriesVideo(const LinphoneCallParams* params);
 // The Call-ID of the call's dialog.

@@ -25,6 +25,7 @@ using Backend::Request;
 using Backend::RequestError;
 using CallFacts::carriesVideo;
 using CallFacts::shownAddress;
+using CallFacts::shownName;
 using CallFacts::stillUnderWay;
 
 namespace {
@@ -338,7 +339,7 @@ Calls::Entry& Calls::add(LinphoneCall* call, bool incoming)
     if (incoming) {
         const LinphoneAddress* remote = linphone_call_get_remote_address(call);
         entry.record.address = shownAddress(remote);
-        entry.record.displayName = QString::fromUtf8(linphone_address_get_display_name(remote));
+        entry.record.displayName = shownName(remote);
         // Offered with video: a video call until answered otherwise.
         if (carriesVideo(linphone_call_get_remote_params(call)))
             entry.record.type = VideoCall;
@@ -505,7 +506,7 @@ void Calls::adopt(LinphoneCall* call)
     CallRecord& record = entry->record;
     record.transferredFrom = record.address;
     record.address = shownAddress(remote);
-    record.displayName = QString::fromUtf8(linphone_address_get_display_name(remote));
+    record.displayName = shownName(remote);
     record.incoming = false;
     record.state = Calling;
     record.connectedAt = 0;

@@ -1,5 +1,7 @@
 #include "vorn/sip/dialog_info.h"
 
+#include "vorn/backend/utils/text_direction.h"
+
 #include <QList>
 #include <QXmlStreamReader>
 
@@ -48,7 +50,10 @@ Dialog readDialog(QXmlStreamReader& reader)
             } else if (depth == 2 && name == QLatin1String("remote")) {
                 inRemote = true;
             } else if (inRemote && depth == 3 && name == QLatin1String("identity")) {
-                dialog.remoteName = reader.attributes().value(QLatin1String("display")).toString().trimmed();
+                // Shown as the caller: a name the other party chose.
+                dialog.remoteName
+                    = Utils::withoutReordering(reader.attributes().value(QLatin1String("display")).toString())
+                          .trimmed();
                 dialog.remoteAddress = reader.readElementText().trimmed();
                 --depth;
             }

@@ -1,6 +1,6 @@
 // Calls with a SIP phone of another make (baresip) as the other party: calls each way with sound (the
 // phone without SRTP: the call is plain at once when the phone offers, after a refused SRTP offer when
-// Alice does), and transfers by either side.
+// Alice does), transfers by either side, and the caller's name as sent.
 
 #include "baresip_calls_fixture.h"
 
@@ -14,6 +14,7 @@ private slots:
     void callsConnectAndCarrySound();
     void transferByThePhone();
     void transferByTheUser();
+    void callersNameShownInItsOwnOrder();
 };
 
 void TestSipBaresip::callsConnectAndCarrySound_data()
@@ -86,6 +87,26 @@ void TestSipBaresip::transferByTheUser()
     QCOMPARE(m_Failed->size(), 0);
     QVERIFY(carol->hangUp());
     QTRY_VERIFY_WITH_TIMEOUT(m_Bob->callStates().contains(SipPeer::CallState::Released), Timeout);
+}
+
+void TestSipBaresip::callersNameShownInItsOwnOrder()
+{
+    // "Carol gnp.exe" with a right-to-left override before "gnp" would read "Carol exe.png".
+    auto carol = std::make_unique<BaresipPeer>(Srtp::Without);
+    carol->setDisplayName(QStringLiteral("Carol \u202egnp.exe"));
+    QString error;
+    QVERIFY2(carol->start(QLatin1String(PrivateKamailio::Host), m_Server.port(Transport::Udp), Carol, CarolPassword,
+                 QLatin1String(PrivateKamailio::Domain), &error),
+        qPrintable(error));
+    QVERIFY(carol->dial(m_Server.addressOf(Alice)));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_Changed->isEmpty(), Timeout);
+    const int session = m_Changed->first().first().value<CallRecord>().session;
+    QCOMPARE(lastRecord(session).displayName, QStringLiteral("Carol gnp.exe"));
+    QCOMPARE(lastRecord(session).address, shown(Carol));
+    QCOMPARE(ask(Request::EndCall, {}, session), 0);
+    QVERIFY(carol->waitForEvent("CALL_CLOSED", 1, Timeout));
+    QTRY_COMPARE_WITH_TIMEOUT(m_Logged->size(), 1, Timeout);
+    QCOMPARE(history().at(0).name, QStringLiteral("Carol gnp.exe"));
 }
 
 QTEST_GUILESS_MAIN(TestSipBaresip)

@@ -110,6 +110,15 @@ void TestSipBusyLamp::documentReading_data()
     QTest::newRow("ringing in, address only")
         << dialogInfo(dialog("recipient", "proceeding", "<remote><identity>sip:carol@localhost</identity></remote>"))
         << int(LineState::Ringing) << QStringLiteral("sip:carol@localhost");
+    // A name that would show reordered: "Carol gnp.exe" would read "Carol exe.png".
+    QTest::newRow("ringing in, a name with a right-to-left override")
+        << dialogInfo(dialog("recipient", "early",
+               "<remote><identity display=\"Carol \xe2\x80\xaegnp.exe\">sip:carol@localhost</identity></remote>"))
+        << int(LineState::Ringing) << QStringLiteral("Carol gnp.exe");
+    QTest::newRow("ringing in, a name of direction controls only")
+        << dialogInfo(dialog("recipient", "early",
+               "<remote><identity display=\"\xe2\x80\xae\xe2\x81\xa6\">sip:carol@localhost</identity></remote>"))
+        << int(LineState::Ringing) << QStringLiteral("sip:carol@localhost");
     QTest::newRow("calling out") << dialogInfo(dialog("initiator", "trying")) << int(LineState::Dialing) << QString();
     QTest::newRow("no direction") << dialogInfo(dialog("", "early")) << int(LineState::Dialing) << QString();
     QTest::newRow("in a call") << dialogInfo(dialog("recipient", "confirmed", carol)) << int(LineState::Busy)
