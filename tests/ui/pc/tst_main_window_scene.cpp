@@ -21,8 +21,16 @@ class TestMainWindowScene : public MainWindowSceneFixture
 
 private slots:
     void initTestCase() { startProgram(); }
-    void init() { signIn(); }
-    void cleanup() { signOut(); }
+    // One sign-in serves the cases, which leave the session as they found it; a sign-in and the
+    // main window's scene cost seconds under the sanitizer. A case that fails signs out, so that
+    // the next starts on a fresh session.
+    void init() { m_Window ? backToTheContacts() : signIn(); }
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            signOut();
+    }
+    void cleanupTestCase() { signOut(); }
 
     void listsTheServiceContactsAndFollowsPresence();
     void typedTextFiltersAndEnterActsOnTheMatchOrTheTypedAddress_data();
@@ -30,7 +38,24 @@ private slots:
     void typedTextIsMarkedWhereItShows_data();
     void typedTextIsMarkedWhereItShows();
     void selectionDrivesTheButtonsAndTheDefaultAction();
+
+private:
+    // Where a fresh sign-in starts: the contacts, the search field focused, nothing typed or selected.
+    void backToTheContacts();
 };
+
+void TestMainWindowScene::backToTheContacts()
+{
+    m_Triggered.clear();
+    m_Window->setActiveView(QStringLiteral("contactsView"));
+    // An emptied search also clears the contacts' selection.
+    m_Scene->setProperty(QStringLiteral("searchInput"), "text", QString());
+    m_Window->searchTextChanged(QString());
+    m_Scene->focus(QStringLiteral("searchInput"));
+    QVERIFY(!m_Window->searching());
+    QTRY_COMPARE(shownNames().size(), 4);
+    QCOMPARE(buttonIds(), QList<int>());
+}
 
 void TestMainWindowScene::listsTheServiceContactsAndFollowsPresence()
 {
