@@ -1,8 +1,8 @@
 // The whole program on one's own SIP server: a demo sign-in maps none of the SIP back end; the login
 // window's SIP configuration and a sip:// address load it and register, the session offers calls,
 // the dial pad calls another SIP agent whose call shows active in its window and then in the call
-// history, two calls made one conference with "Conference with" list both parties in the
-// conference's window, and a registrar that goes away shows in the banner until it is back.
+// history, and a registrar that goes away shows in the banner until it is back. Conferences are
+// tst_sip_conference_scene's.
 #include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "Utils/comms/communication_session_ui_helper.h"
@@ -11,13 +11,11 @@
 #include "isolated_application_main.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
-#include "libqml/components/communications/communications_window_menu_actions.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
 #include "libqml/components/session_debug_window.h"
 #include "libqml/window/qml_view.h"
-#include "participants_shown.h"
 #include "sip_program_steps.h"
 #include "support/log_capture.h"
 #include "support/private_kamailio.h"
@@ -37,11 +35,9 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/sessions/sub_session.h"
 
-#include <QAction>
 #include <QPointer>
 #include <QQuickItem>
 #include <QRegularExpression>
-#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -57,9 +53,6 @@ const QString AlicePassword = QStringLiteral("alice-secret");
 // The other party: a number, as the dial pad takes digits only.
 const QString Peer = QStringLiteral("2002");
 const QString PeerPassword = QStringLiteral("peer-secret");
-// A party added to a call, which makes it a conference.
-const QString SecondPeer = QStringLiteral("2003");
-const QString SecondPeerPassword = QStringLiteral("second-secret");
 
 // What a communications window's call pane and footer show of its call: the state, and the timer.
 QString stateText(const QML::CommunicationsWindow* window)
@@ -89,8 +82,6 @@ private slots:
     void demoSignInMapsNothingOfSip();
     void signsInWithTheSipConfiguration();
     void dialPadCallsAnotherAgent();
-    void addedPartyMakesTheCallAConference();
-    void conferenceWithTheOtherCallListsBothParties();
     void registrarAwayShowsInTheBannerUntilItIsBack();
 
 private:
@@ -101,8 +92,7 @@ private:
 
 void TestSipSessionScene::initTestCase()
 {
-    SipProgramSteps::startServerAndProgram(
-        m_Server, {{QStringLiteral("alice"), AlicePassword}, {Peer, PeerPassword}, {SecondPeer, SecondPeerPassword}});
+    SipProgramSteps::startServerAndProgram(m_Server, {{QStringLiteral("alice"), AlicePassword}, {Peer, PeerPassword}});
 }
 
 void TestSipSessionScene::cleanupTestCase()
@@ -244,116 +234,6 @@ void TestSipSessionScene::dialPadCallsAnotherAgent()
     };
     QTRY_VERIFY2(listed().filter(Peer).size() >= 1, qPrintable(listed().join(" | ")));
     QCOMPARE(timeline->missedCallsCount(), 0);
-    window->setActiveView(QStringLiteral("dialpadView"));
-}
-
-void TestSipSessionScene::addedPartyMakesTheCallAConference()
-{
-    SipPeerProcess first;
-    SipPeerProcess second;
-    QVERIFY(startPeer(first, Peer, PeerPassword));
-    QVERIFY(startPeer(second, SecondPeer, SecondPeerPassword));
-    QPointer<QML::MainWindow> window = app()->mainWindow();
-    QVERIFY(window);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
-    auto scene = std::make_unique<QmlScene>(window.data());
-    QPointer<Vorn::Controllers::CommunicationSession> session = SipProgramSteps::dial(*scene, Peer, Timeout);
-    QVERIFY(session);
-    QTRY_COMPARE_WITH_TIMEOUT(session->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
-    QPointer<QML::CommunicationsWindow> callWindow;
-    QTRY_VERIFY((callWindow = app()->communicationsWindowManager()->getCommsWindow(session)));
-    QTRY_VERIFY(callWindow->isVisible());
-
-    // The number typed into the call window's participants: the second peer is called and answers,
-    // and the call is a conference of both, listed in the window's participants. Joining the
-    // conference updates each party's call (a re-INVITE), which its agent tells as "connected" again,
-    // soon after the answer or later: how often each was called is what its ringing tells.
-    callWindow->participantsPane()->addParticipantClicked(SecondPeer, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(second.count("connected") >= 1, Timeout);
-    Vorn::MediaEngine::CallBasePtr* call = session->getCall();
-    QTRY_VERIFY_WITH_TIMEOUT(call->isConferenceCall(), Timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(call->participants(), QStringList({Peer, SecondPeer}), Timeout);
-    QAbstractItemModel* listed = callWindow->participantsPane()->participants();
-    QVERIFY(listed);
-    QTRY_VERIFY_WITH_TIMEOUT(listed->rowCount() >= 2, Timeout);
-    QCOMPARE(app()->session()->getCommsSessionController()->commsList().size(), 1);
-    QCOMPARE(first.count("ringing"), 1);
-    QCOMPARE(second.count("ringing"), 1);
-
-    // Hanging up ends it for both peers.
-    call->close();
-    QTRY_VERIFY_WITH_TIMEOUT(first.lastCallPackets() >= 0, Timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(second.lastCallPackets() >= 0, Timeout);
-    QTRY_VERIFY(!app()->session()->getCommsSessionController()->commsList().contains(session));
-    window->setActiveView(QStringLiteral("dialpadView"));
-}
-
-// A call to the first peer, another to the second typed into the search field; "Conference with"
-// the second in the first call's window makes them one conference, whose window lists both parties
-// beside the user; once it ends, so does its share.
-void TestSipSessionScene::conferenceWithTheOtherCallListsBothParties()
-{
-    SipPeerProcess first;
-    SipPeerProcess second;
-    QVERIFY(startPeer(first, Peer, PeerPassword));
-    QVERIFY(startPeer(second, SecondPeer, SecondPeerPassword));
-    QPointer<QML::MainWindow> window = app()->mainWindow();
-    QVERIFY(window);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
-    auto scene = std::make_unique<QmlScene>(window.data());
-    QPointer<Vorn::Controllers::CommunicationSession> session = SipProgramSteps::dial(*scene, Peer, Timeout);
-    QVERIFY(session);
-    QTRY_COMPARE_WITH_TIMEOUT(session->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
-
-    // The main window's dial pad sends tones during a call: the second number goes into the search field.
-    Vorn::Controllers::CommsSessionController* controller = app()->session()->getCommsSessionController();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.data()));
-    scene->focus(QStringLiteral("searchInput"));
-    scene->type(SecondPeer);
-    // The first call is held for the second, if the user agrees.
-    Dialogs::MessageWindowTestAnswer confirm;
-    confirm.press(QDialogButtonBox::Yes);
-    scene->key(Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(controller->commsList().size(), 2, Timeout);
-    QPointer<Vorn::Controllers::CommunicationSession> other
-        = controller->commsList().at(controller->commsList().at(0) == session ? 1 : 0);
-    QTRY_COMPARE_WITH_TIMEOUT(other->callState(), int(Vorn::MediaEngine::CallBasePtr::Connected), Timeout);
-    scene->setProperty(QStringLiteral("searchInput"), "text", QString());
-
-    QPointer<QML::CommunicationsWindow> callWindow;
-    QTRY_VERIFY((callWindow = app()->communicationsWindowManager()->getCommsWindow(session)));
-    callWindow->showAndActivate();
-    QTRY_VERIFY(callWindow->isVisible());
-    QCOMPARE(shownParticipants(callWindow), QStringList());
-    QWidget parent;
-    QAction* withSecond = nullptr;
-    QStringList offered;
-    for (QAction* action : callWindow->menuActions()->createTargetMenus(
-             &parent, session, Utils::Actions::CommunicationsWindowMenuActions::ActionAddParticipants, false)) {
-        offered << action->text();
-        if (action->text().contains(SecondPeer))
-            withSecond = action;
-    }
-    QVERIFY2(withSecond, qPrintable(offered.join(" | ")));
-    withSecond->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(session->getCall() && session->getCall()->isConferenceCall(), Timeout);
-    QTRY_VERIFY(!controller->commsList().contains(other));
-
-    // Both parties on screen.
-    const auto bothShown = [&] {
-        const QStringList names = shownParticipants(callWindow);
-        return names.filter(Peer).size() == 1 && names.filter(SecondPeer).size() == 1;
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(bothShown(), qPrintable(shownParticipants(callWindow).join(" | ")), Timeout);
-
-    // Hanging up ends it for both peers, and its share with it.
-    session->getCall()->close();
-    QTRY_VERIFY_WITH_TIMEOUT(first.lastCallPackets() >= 0, Timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(second.lastCallPackets() >= 0, Timeout);
-    QTRY_VERIFY(controller->commsList().isEmpty());
     window->setActiveView(QStringLiteral("dialpadView"));
 }
 
