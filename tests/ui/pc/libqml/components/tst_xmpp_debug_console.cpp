@@ -254,6 +254,9 @@ void TestXmppDebugConsole::aFloodKeepsTheLastRows()
 {
     open();
     QCOMPARE(m_Scene->root()->property("keptRows").toInt(), QML::XmppDebugConsole::KeptRows);
+    QQuickItem* list = m_Scene->item(QStringLiteral("trafficList"));
+    QVERIFY(list);
+    QSignalSpy moved(list, SIGNAL(contentYChanged()));
     const int lines = QML::XmppDebugConsole::KeptRows + 50;
     for (int i = 0; i < lines; ++i)
         emit m_Client->logMessage(QXmppLogger::DebugMessage, QStringLiteral("line %1").arg(i));
@@ -261,6 +264,12 @@ void TestXmppDebugConsole::aFloodKeepsTheLastRows()
     QCOMPARE(kept.size(), QML::XmppDebugConsole::KeptRows);
     QCOMPARE(kept.constFirst(), QStringLiteral("DEBUG: line 50"));
     QCOMPARE(kept.constLast(), QStringLiteral("DEBUG: line %1").arg(lines - 1));
+    // The list shows its last row, having moved there once for the burst rather than once a row
+    // (each move lays the list out again, which froze the console for seconds in a flood).
+    const int last = QML::XmppDebugConsole::KeptRows - 1;
+    QTRY_VERIFY(rowText(last) && rowText(last)->isVisible());
+    QCOMPARE(rowText(last)->property("text").toString(), kept.constLast());
+    QVERIFY2(moved.count() <= 2, qPrintable(QString::number(moved.count())));
 }
 
 void TestXmppDebugConsole::aLargeStanzaShowsItsStartRedacted()

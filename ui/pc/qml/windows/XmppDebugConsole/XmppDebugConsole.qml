@@ -67,7 +67,8 @@ Rectangle {
                        })
         if (traffic.count > keptRows)
             traffic.remove(0, traffic.count - keptRows)
-        list.positionViewAtEnd()
+        // Once for a burst of rows: each move lays the list out again.
+        Qt.callLater(list.positionViewAtEnd)
     }
 
     function handleKey(event) {
