@@ -6,6 +6,7 @@
 #include "vorn/contacts/contact_ids.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/call_media.h"
+#include "vorn/controllers/chat_closing.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/executive_handler.h"
@@ -67,6 +68,7 @@ void collectParties(const Actions::Source* source, bool imOnly, QStringList& par
 CommsSessionController::CommsSessionController(Requests::RequestChannel* requests, QObject* parent)
     : QObject(parent)
     , m_Requests(requests)
+    , m_ChatClosing(new ChatClosing(requests, this))
 {
 }
 
@@ -269,24 +271,14 @@ void CommsSessionController::pushCallToExecutive()
 
 void CommsSessionController::closeChat(CommunicationSession* session)
 {
-    if (!session || !m_Requests || !session->chatActive() || isClosingChat(session->getId()))
+    if (!session || !session->chatActive())
         return;
-    const int id = session->getId();
     const ChatInterface* chat = session->getChatInterface();
-    const bool unread = chat && chat->unreadCount() > 0;
-    m_ClosingChats.insert(id);
     QPointer<CommunicationSession> guarded(session);
-    m_Requests->send(
-        Backend::Request::CloseChat, {{SessionKey, id}, {QStringLiteral("unread"), unread}}, this,
-        [this, id, guarded](const QVariant&) {
-            m_ClosingChats.remove(id);
-            if (guarded)
-                guarded->setState(guarded->getState() & ~uint(CommunicationSession::ChatState));
-        },
-        [this, id](const Backend::RequestError& error) {
-            m_ClosingChats.remove(id);
-            logRefusal(Backend::Request::CloseChat)(error);
-        });
+    m_ChatClosing->close(session->getId(), chat && chat->unreadCount() > 0, [guarded] {
+        if (guarded)
+            guarded->setState(guarded->getState() & ~uint(CommunicationSession::ChatState));
+    });
 }
 
 void CommsSessionController::setExecutiveHandler(ExecutiveHandler* handler)

@@ -12,7 +12,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -32,6 +31,7 @@ class RequestChannel;
 
 namespace Controllers {
 
+class ChatClosing;
 class CommunicationSession;
 class ExecutiveHandler;
 class FtController;
@@ -105,10 +105,10 @@ public:
     void addParticipants(CommunicationSession* session, const QString& contactIds, const QString& uri);
     // An empty address hands the call to the party of the session associated for the transfer.
     void transferCall(CommunicationSession* session, const QString& address);
-    // The session's chat ends once the service agrees, told whether it leaves messages unread;
-    // one close at a time (a second would find the chat ended).
+    // The session's chat ends once the service agrees, told whether it leaves messages unread.
     void closeChat(CommunicationSession* session);
-    bool isClosingChat(int sessionId) const { return m_ClosingChats.contains(sessionId); }
+    // The chats being closed; a child.
+    ChatClosing* chatClosing() const { return m_ChatClosing; }
     // A consultation call to number for a transfer of the session's call; the new session and
     // the first are associated once the service reports the call.
     void createSecondCall(CommunicationSession* session, const QString& number, bool audio);
@@ -198,7 +198,7 @@ private:
     QPointer<Requests::RequestChannel> m_Requests;
     QPointer<Vorn::MediaEngine::CallControllerBase> m_Media;
     QList<CommunicationSession*> m_Sessions;
-    QSet<int> m_ClosingChats; // by session id
+    ChatClosing* m_ChatClosing;
     int m_GroupLimit = kDefaultGroupLimit;
     bool m_Sharing = false;
     // createCall() is sending; its calls asked and not yet made.

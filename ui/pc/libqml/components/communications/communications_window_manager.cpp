@@ -18,6 +18,7 @@
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/chat_closing.h"
 #include "vorn/controllers/chat_interface.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -401,7 +402,7 @@ void CommunicationsWindowManager::closeLastSessionWithChatOnly()
     for (QML::CommunicationsWindow* window : qAsConst(m_Windows)) {
         CommunicationSession* session = window->getSession();
         if (!session || session->callActive() || session->ivqCallActive() || session->webCollabActive()
-            || (controller && controller->isClosingChat(session->getId())))
+            || (controller && controller->chatClosing()->isClosing(session->getId())))
             continue;
         const Vorn::Controllers::ChatInterface* chat = session->getChatInterface();
         if (!chat || chat->unreadCount() == 0) {
