@@ -30,27 +30,17 @@ class HandedCalls;
 // in the account's history (logged).
 //
 // Requests: StartCall (addresses: one party - a number or user name at the registrar's domain, or a
-// SIP address; media "audio" or "video", see below; consultFor: the session of a call it consults for, see
+// SIP address; media "audio" or "video", see CallVideo; consultFor: the session of a call it consults for, see
 // TransferCall), AnswerCall (a call ringing in, media "audio" or "video"; a call under way is held), EndCall (hangs up,
 // cancels, or declines a call ringing in with 603), HoldCall (hold a connected call, resume a held one), MuteCall (the
 // microphone of a call under way), SendDtmf (a connected call; digits 0-9, "*", "#", with "," as a pause that is left
 // out; sent as RTP events, RFC 4733), TransferCall (a call under way handed to address - blind - or to the party of the
 // call toSession - attended, REFER with Replaces; answered once the other party calls the target, whereupon the user's
 // call ends as transferred (callTransferred before callEnded), also the attended one's second call;
-// refused when the other party does not take it), MergeCalls (two calls under way, connected or held,
-// become one conference mixed on this computer, see Conference: the session's call becomes the
-// conference, of type AudioConference with its parties in participants, and withSession's call ends
-// as a call of its own; a call joins a conference under way the same way, whichever of the two
-// sessions names it; one conference at a time), AddParticipants (uri: a party called to join the
-// session's conference, or to make one of the session's call; contact ids name nobody over SIP; a
-// party that does not answer is told as conferenceJoinFailed), StartConference (addresses: a new
-// conference that calls every party; it rings out until the first answers; when none can be called
-// it is Refused). A conference's EndCall hangs up every
-// party, its HoldCall takes the user out of the mix (the parties go on hearing each other), its
-// MuteCall the microphone; it ends once its last party has hung up. A call that is not there is
-// NotFound, one in the wrong state Refused; desk-phone calls are Refused.
-//
-// Video: see CallVideo; the conference: see ConferenceCall.
+// refused when the other party does not take it). SetCallVideo: see CallVideo. MergeCalls, AddParticipants,
+// StartConference and the conference's own EndCall, HoldCall and MuteCall: see ConferenceCall (a party that does not
+// answer is told as conferenceJoinFailed). A call that is not there is NotFound, one in the wrong state Refused;
+// desk-phone calls are Refused.
 //
 // Transfers by the other party: a REFER passes a ReferScreen first, which follows it only within an
 // established call and to an address the registrar routes for the account's domain. The call the library

@@ -21,11 +21,12 @@ struct CallEntry;
 // call becomes the conference, of type AudioConference with its parties in participants, and
 // withSession's call ends as a call of its own; a call joins a conference under way the same way,
 // whichever of the two sessions names it. AddParticipants (addParty; uri) calls a party to join the
-// session's conference, or to make one of the session's call; a party that does not answer is told as
-// joinFailed. StartConference (start; addresses) is a new conference that calls every party; it rings
-// out until the first answers; when none can be called it is Refused. The conference's EndCall hangs
-// up every party, its HoldCall takes the user out of the mix (the parties go on hearing each other),
-// its MuteCall the microphone (act); it ends once its last party has hung up.
+// session's conference, or to make one of the session's call (contact ids name nobody over SIP); a
+// party that does not answer is told as joinFailed. StartConference (start; addresses) is a new
+// conference that calls every party; it rings out until the first answers; when none can be called it
+// is Refused. The conference's EndCall hangs up every party, its HoldCall takes the user out of the mix
+// (the parties go on hearing each other), its MuteCall the microphone (act); it ends once its last
+// party has hung up.
 class ConferenceCall : public QObject
 {
     Q_OBJECT
