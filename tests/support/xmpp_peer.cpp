@@ -71,12 +71,22 @@ bool XmppPeer::signIn(const PrivateXmppServer& server, const QString& user, cons
 
 bool XmppPeer::signIn(const QXmppConfiguration& configuration, QString* error)
 {
+    startSignIn(configuration);
+    return finishSignIn(error);
+}
+
+void XmppPeer::startSignIn(const QXmppConfiguration& configuration)
+{
     m_LastError = QXmppClient::NoError;
     m_SslErrors.clear();
     // After a stream the server ended, QXmpp 1.4 would try to resume it with a request that has no
     // namespace and no stream id, which no server answers; ending it from this side forgets it.
     m_Client.disconnectFromServer();
     m_Client.connectToServer(configuration);
+}
+
+bool XmppPeer::finishSignIn(QString* error)
+{
     // QXmpp also reports a stream the server never authenticated as connected: a ping proves it serves us.
     if (QTest::qWaitFor([this] { return m_Client.isConnected() || m_LastError != QXmppClient::NoError; }, Timeout)
         && m_Client.isConnected() && sync())

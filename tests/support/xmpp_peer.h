@@ -37,6 +37,10 @@ public:
     bool signIn(
         const PrivateXmppServer& server, const QString& user, const QString& password, QString* error = nullptr);
     bool signIn(const QXmppConfiguration& configuration, QString* error = nullptr);
+    // signIn() in two halves, so that many peers sign in at once: startSignIn() of each, then
+    // finishSignIn() of each, which waits as signIn() does.
+    void startSignIn(const QXmppConfiguration& configuration);
+    bool finishSignIn(QString* error = nullptr);
     void signOut();
     bool waitForDisconnected();
     bool isConnected() const { return m_Client.isConnected(); }
