@@ -1,9 +1,7 @@
 // The main window over a live service: what the user publishes as presence goes to the service
-// and comes back to the own contact, entries the service adds reach the history the window
-// shows, and the application menu and the call type chosen follow the signed-in session.
-#include "Dialogs/file_dialog.h"
-#include "Dialogs/file_dialog_test_answer.h"
-#include "Dialogs/location_publish.h"
+// and comes back to the own contact, the application menu, the call type chosen and the call
+// settings follow the signed-in session, and groups and contacts are asked of the service. The
+// own presence panel, the history and the directory are tst_main_window_service_panes'.
 #include "Dialogs/message_window_test_answer.h"
 #include "Providers/contact_cards.h"
 #include "Providers/default_call_action_provider.h"
@@ -11,7 +9,6 @@
 #include "Providers/menu_action_provider.h"
 #include "Utils/call_settings/call_settings_toolbar_helper.h"
 #include "Utils/menus/menu_handler.h"
-#include "Utils/presence/presence_helper.h"
 #include "Utils/selection/contact_selection_handler.h"
 #include "Widgets/group_name_input.h"
 #include "application.h"
@@ -21,10 +18,9 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/contacts_pane.h"
-#include "libqml/components/panes/directory_pane.h"
-#include "libqml/components/panes/history_pane.h"
 #include "libqml/components/panes/pane_router.h"
 #include "libqml/window/qml_view.h"
+#include "main_window_service_fixture.h"
 #include "support/menu_text.h"
 #include "support/scene_items.h"
 #include "vorn/actions/action.h"
@@ -34,8 +30,6 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/models/selection_handler.h"
-#include "vorn/models/timeline.h"
-#include "vorn/models/timeline_entry.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/requests/request_channel.h"
 #include "vorn/sessions/session_manager_base.h"
@@ -51,31 +45,14 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
 
-const QString User = QStringLiteral("ann@example.org");
-
-const QByteArray Fixture = R"({
-  "format": 1,
-  "accounts": [
-    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example", "presence": "available",
-     "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org",
-                   "numbers": {"work": "+49 30 555"}},
-                  {"id": 2, "firstName": "Alan", "lastName": "Turing", "numbers": {"work": "+44 161 555"}}],
-     "history": [{"type": "chat", "address": "ada@example.org", "time": "2026-12-01T09:30:00Z"}],
-     "callServices": {"doNotDisturb": {}, "hideNumber": {}},
-     "directory": {"entries": [{"displayName": "Grace Hopper", "firstName": "Grace", "lastName": "Hopper",
-                                "phone": "+1 555 0100"},
-                               {"displayName": "Ada Byron", "firstName": "Ada", "lastName": "Byron"}]}}
-  ]
-})";
-
 using ApplicationSteps::app;
+using ServiceScene::User;
 
 // The check items of the session's Default Call Type menu that are checked.
 QStringList checkedCallTypes()
@@ -92,64 +69,25 @@ QStringList checkedCallTypes()
 
 } // namespace
 
-class TestMainWindowService : public QObject
+class TestMainWindowService : public MainWindowServiceFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() { startProgram(); }
+    void init() { signIn(); }
+    void cleanup() { signOut(); }
 
     void publishedPresenceComesBackToTheOwnContact();
-    void historyFollowsTheService_data();
-    void historyFollowsTheService();
     void applicationMenuOfTheSession();
     void defaultCallTypeOutlivesTheSession();
     void callSettingsButtonFollowsTheServer();
     void addGroupAsksTheService();
     void selectedContactsJoinAndLeaveAGroup();
     void addContactOpensTheCardOfANewContact();
-    void ownPresencePanelFollowsTheService();
-    void statusTextTypedInThePanelIsPublished();
-    void locationRowOpensTheDialog();
-    void networkLocationIsPublishedAtSignIn();
-    void profilePhotoFromTheOwnContactMenu();
-    void sessionEndsWithTheLocationDialogOpen_data();
-    void sessionEndsWithTheLocationDialogOpen();
-    void searchFieldFindsPeopleInTheDirectory();
-    void windowOpensOnTheDirectoryWhereTheUserLeftIt();
     // Removes contacts from the service's list: keep it last.
     void deleteKeyAsksBeforeRemovingContacts();
-
-private:
-    Vorn::Sim::Service m_Service;
-    QPointer<QML::MainWindow> m_Window;
 };
-
-void TestMainWindowService::initTestCase()
-{
-    ApplicationSteps::startOn(m_Service, Fixture);
-}
-
-void TestMainWindowService::init()
-{
-    ApplicationSteps::signIn(User, QStringLiteral("pw1"));
-    m_Window = app()->mainWindow();
-    // What the session asks at start-up (the call settings) is answered first, so that the request
-    // log's end is the test's own.
-    QTRY_COMPARE(app()->client()->getCurrentSession()->getRequestChannel()->pendingCount(), 0);
-}
-
-void TestMainWindowService::cleanup()
-{
-    if (app()->session()) {
-        app()->client()->signout();
-        QTRY_VERIFY(!app()->session());
-        QTRY_VERIFY(!app()->client()->getCurrentSession());
-    }
-    QTRY_VERIFY(!m_Window);
-}
 
 void TestMainWindowService::publishedPresenceComesBackToTheOwnContact()
 {
@@ -173,240 +111,8 @@ void TestMainWindowService::publishedPresenceComesBackToTheOwnContact()
     QCOMPARE(presence->getStatusText(), QStringLiteral("Out for lunch"));
 }
 
-void TestMainWindowService::historyFollowsTheService_data()
-{
-    QTest::addColumn<int>("type");
-    QTest::newRow("voice mail") << int(Vorn::History::Record::VoiceMail);
-    QTest::newRow("call log") << int(Vorn::History::Record::Call);
-}
-
-void TestMainWindowService::historyFollowsTheService()
-{
-    QFETCH(int, type);
-
-    Vorn::Models::Timeline* timeline = m_Window->historyPane()->timeline();
-    QVERIFY(timeline);
-    timeline->fetchCallLogs();
-    const int before = timeline->rowCount();
-    Vorn::History::Record record;
-    record.type = Vorn::History::Record::Type(type);
-    record.address = QStringLiteral("+49 30 555");
-    record.time = QDateTime::currentDateTimeUtc();
-    record.unread = true;
-    QVERIFY(m_Service.history().addRecord(User, record));
-    QTRY_COMPARE(timeline->rowCount(), before + 1);
-    Vorn::Models::TimelineEntry* entry = timeline->entryAt(before);
-    QCOMPARE(entry->getItemType(), type);
-    QVERIFY(entry->getContact());
-    QCOMPARE(entry->getContact()->getUiName(), QStringLiteral("Ada Lovelace"));
-}
-
 // The demo configuration's commands, linked to the session's platform actions, which it offers; the
 // account's call services bring Call Settings; presence brings the availability menu first.
-// The own-presence panel shows what the service says of the user, and its availability menu asks
-// the service.
-void TestMainWindowService::ownPresencePanelFollowsTheService()
-{
-    m_Window->setOwnPresenceExpanded(true);
-    QQuickItem* root = m_Window->view()->rootObject();
-    QQuickItem* area = SceneItems::named(root, QStringLiteral("ownPresenceArea"));
-    QVERIFY(area);
-    QTRY_COMPARE(area->height(), 63.0);
-    QQuickItem* availability = SceneItems::named(area, QStringLiteral("availabilityText"));
-    QVERIFY(availability);
-    QVERIFY(m_Service.presence().setOwnPresence(User, Vorn::Presence::PresenceData::Available, QString()));
-    QTRY_COMPARE(availability->property("text").toString(), QStringLiteral("Available"));
-
-    QVERIFY(m_Service.presence().setOwnPresence(
-        User, Vorn::Presence::PresenceData::OnCall, QStringLiteral("<i>On a call</i>")));
-    QTRY_COMPARE(availability->property("text").toString(), QStringLiteral("Call"));
-    QQuickItem* status = SceneItems::named(area, QStringLiteral("statusTextEdit"));
-    QVERIFY(status);
-    QCOMPARE(status->property("text").toString(), QStringLiteral("<i>On a call</i>"));
-    QCOMPARE(status->property("textFormat").toInt(), int(Qt::PlainText));
-
-    // The panel's availability menu is the helper's; a choice goes to the service and comes back.
-    Utils::PresenceHelper* helper = app()->factory()->presenceHelper();
-    QVERIFY(helper);
-    MenuText::entry(helper->menu(), QStringLiteral("Busy"))->trigger();
-    QTRY_COMPARE(m_Service.presence().own(User).state, int(Vorn::Presence::PresenceData::BusyChosen));
-    QTRY_COMPARE(availability->property("text").toString(), QStringLiteral("Busy"));
-
-    // The own presence flag folds the panel away.
-    m_Window->setOwnPresenceExpanded(false);
-    QTRY_COMPARE(area->height(), 0.0);
-}
-
-void TestMainWindowService::statusTextTypedInThePanelIsPublished()
-{
-    m_Window->setOwnPresenceExpanded(true);
-    m_Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_Window));
-    QQuickItem* status = SceneItems::named(m_Window->view()->rootObject(), QStringLiteral("statusTextEdit"));
-    QVERIFY(status);
-    status->forceActiveFocus();
-    QTRY_VERIFY(status->hasActiveFocus());
-    QTest::keyClicks(m_Window->view(), QStringLiteral("Lunch"));
-    QTest::keyClick(m_Window->view(), Qt::Key_Return);
-    QTRY_COMPARE(m_Service.presence().own(User).statusText, QStringLiteral("Lunch"));
-    QVERIFY(!status->hasActiveFocus());
-}
-
-void TestMainWindowService::locationRowOpensTheDialog()
-{
-    m_Window->setOwnPresenceExpanded(true);
-    m_Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_Window));
-    QVERIFY(m_Window->xmppConnected());
-    QQuickItem* row = SceneItems::named(m_Window->view()->rootObject(), QStringLiteral("locationRow"));
-    QVERIFY(row);
-    QTRY_VERIFY(row->isVisible());
-    QQuickItem* text = SceneItems::named(row, QStringLiteral("locationText"));
-    QCOMPARE(text->property("text").toString(), QStringLiteral("Set Location"));
-    const QPointF centre = row->mapToScene(QPointF(row->width() / 4, row->height() / 2));
-    QTest::mouseClick(m_Window->view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    Dialogs::LocationPublish* dialog = app()->factory()->presenceHelper()->locationDialog();
-    QTRY_VERIFY(dialog->isVisible());
-    dialog->close();
-    QVERIFY(!dialog->isVisible());
-}
-
-// The network's location at sign-in is published without asking the first time.
-void TestMainWindowService::networkLocationIsPublishedAtSignIn()
-{
-    app()->client()->signout();
-    QTRY_VERIFY(!app()->session());
-    QVERIFY(m_Service.presence().setNetworkLocation(User,
-        {{QStringLiteral("ipAddress"), QStringLiteral("192.0.2.7")}, {QStringLiteral("city"), QStringLiteral("Lyon")},
-            {QStringLiteral("country"), QStringLiteral("FRANCE")},
-            {QStringLiteral("timeZone"), QStringLiteral("+01:00")}}));
-    m_Service.clearRequests();
-    ApplicationSteps::signIn(User, QStringLiteral("pw1"));
-    m_Window = app()->mainWindow();
-    QTRY_COMPARE(m_Service.requests(Vorn::Backend::Request::PublishLocation).size(), 1);
-    auto* own = qobject_cast<Vorn::Contacts::IContact*>(m_Window->ownContact());
-    QTRY_COMPARE(own->getPresence()->getLocation(), QStringLiteral("Lyon, FRANCE"));
-    QVERIFY(!app()->factory()->presenceHelper()->locationDialog()->isVisible());
-    // Later sign-ins in these tests start from no network location again.
-    QVERIFY(m_Service.presence().setNetworkLocation(User, {}));
-}
-
-// "Change Profile Photo" asks for an image and sends it; "Clear Profile Photo" clears it.
-void TestMainWindowService::profilePhotoFromTheOwnContactMenu()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QImage image(30, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    const QString path = dir.filePath(QStringLiteral("me.png"));
-    QVERIFY(image.save(path));
-    Utils::MenuHandler* handler = m_Window->menuHandler();
-    QSignalSpy opened(handler, &Utils::MenuHandler::openMenu);
-    const auto ownMenuEntry = [&](const QString& text) {
-        handler->showOwnContactMenu(true);
-        QMenu* menu = opened.takeLast().at(0).value<QMenu*>();
-        QCOMPARE(MenuText::describe(menu).mid(0, 1), QStringList {"Availability >"});
-        MenuText::entry(menu, text)->trigger();
-    };
-
-    Dialogs::FileDialogTestAnswer answer;
-    answer.choose(path);
-    ownMenuEntry(QStringLiteral("Change Profile Photo"));
-    QTRY_VERIFY(!m_Service.presence().own(User).avatar.isEmpty());
-    auto* own = qobject_cast<Vorn::Contacts::IContact*>(m_Window->ownContact());
-    QTRY_VERIFY(!own->getPresence()->avatarImage().isNull());
-    QCOMPARE(answer.shown().size(), 1);
-    QCOMPARE(answer.shown().first().mode, int(Dialogs::FileDialog::OpenImage));
-
-    ownMenuEntry(QStringLiteral("Clear Profile Photo"));
-    QTRY_VERIFY(m_Service.presence().own(User).avatar.isEmpty());
-    QTRY_VERIFY(own->getPresence()->avatarImage().isNull());
-}
-
-void TestMainWindowService::sessionEndsWithTheLocationDialogOpen_data()
-{
-    QTest::addColumn<bool>("forced");
-    QTest::newRow("sign out") << false;
-    QTest::newRow("signed in elsewhere") << true;
-}
-
-// The window registry deletes the dialog with the session's windows; the helper, going with the
-// factory, must not reach it again.
-void TestMainWindowService::sessionEndsWithTheLocationDialogOpen()
-{
-    QFETCH(bool, forced);
-    Utils::PresenceHelper* helper = app()->factory()->presenceHelper();
-    QVERIFY(helper);
-    helper->showLocationPublish();
-    QPointer<Dialogs::LocationPublish> dialog = helper->locationDialog();
-    QVERIFY(dialog);
-    QTRY_VERIFY(dialog->isVisible());
-    Dialogs::MessageWindowTestAnswer answers;
-    if (forced) {
-        answers.press(QDialogButtonBox::Ok); // "Forced Logout"
-        m_Service.forceLogout(User);
-    } else {
-        app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
-    }
-    QTRY_VERIFY(!app()->session());
-    QTRY_VERIFY(!dialog);
-    QTRY_COMPARE(answers.shown().size(), forced ? 1 : 0);
-}
-
-// The rows the contact list shows now, headers included.
-QStringList shownRows(QML::MainWindow* window)
-{
-    QStringList rows;
-    QAbstractItemModel* list = window->contactsPane()->contactModel();
-    for (int row = 0; row < list->rowCount(); ++row)
-        rows << list->index(row, 0).data().toString();
-    return rows;
-}
-
-void TestMainWindowService::searchFieldFindsPeopleInTheDirectory()
-{
-    m_Window->searchTextChanged(QStringLiteral("Ada"));
-    // The user's contacts first, then the telephony directory's results once the user paused.
-    QTRY_VERIFY(shownRows(m_Window).contains(QStringLiteral("Ada Byron")));
-    const QStringList rows = shownRows(m_Window);
-    QVERIFY2(rows.indexOf(QStringLiteral("Ada Lovelace")) >= 0
-            && rows.indexOf(QStringLiteral("Ada Lovelace")) < rows.indexOf(QStringLiteral("Telephony Directory"))
-            && rows.indexOf(QStringLiteral("Telephony Directory")) < rows.indexOf(QStringLiteral("Ada Byron")),
-        qPrintable(rows.join(QLatin1Char('|'))));
-    QVERIFY(!rows.contains(QStringLiteral("Grace Hopper")));
-    const QList<Vorn::Backend::Request> asked = m_Service.requests(Vorn::Backend::Request::SearchDirectory);
-    QCOMPARE(asked.last().payload.value(QStringLiteral("term")).toString(), QStringLiteral("Ada*"));
-
-    // Too short: the directory's group empties, the user's contacts still match.
-    m_Window->searchTextChanged(QStringLiteral("A"));
-    QTRY_VERIFY(!shownRows(m_Window).contains(QStringLiteral("Ada Byron")));
-    QVERIFY(shownRows(m_Window).contains(QStringLiteral("Ada Lovelace")));
-    m_Window->searchTextChanged(QString());
-    QTest::qWait(50);
-    QCOMPARE(m_Service.requests(Vorn::Backend::Request::SearchDirectory).size(), asked.size());
-}
-
-void TestMainWindowService::windowOpensOnTheDirectoryWhereTheUserLeftIt()
-{
-    // The whole directory was fetched once for the directory pane.
-    QAbstractItemModel* directory = m_Window->directoryPane()->directoryGroups();
-    QVERIFY(directory);
-    QTRY_COMPARE(directory->rowCount(), 3);
-    m_Window->setActiveView(QStringLiteral("directoryView"));
-    QCOMPARE(m_Window->contactsPane()->contactModel()->sourceModel(), directory);
-    // The left pane remembers the directory button (4) as the user's last view.
-    m_Window->leftpaneButtonsModel()->setProperty("lastActiveView", 4);
-    app()->client()->signout();
-    QTRY_VERIFY(!m_Window);
-
-    ApplicationSteps::signIn(User, QStringLiteral("pw1"));
-    m_Window = app()->mainWindow();
-    QCOMPARE(m_Window->currentView(), QStringLiteral("directoryView"));
-    QCOMPARE(m_Window->contactsPane()->contactModel()->sourceModel(), m_Window->directoryPane()->directoryGroups());
-    m_Window->leftpaneButtonsModel()->setProperty("lastActiveView", 0);
-    m_Window->setActiveView(QStringLiteral("contactsView"));
-}
-
 void TestMainWindowService::applicationMenuOfTheSession()
 {
     std::unique_ptr<QMenu> menu(app()->getMenuActionProvider()->applicationMenu(false));
@@ -553,7 +259,6 @@ void TestMainWindowService::selectedContactsJoinAndLeaveAGroup()
         && !contacts->getContact(2)->getGroupIds().contains(team));
 }
 
-// Selects the contact list's row of that contact, adding to the selection with Ctrl.
 // Someone already listed is not added again: with only listed contacts selected, as with none,
 // "Add Contact" opens the card of a new contact.
 void TestMainWindowService::addContactOpensTheCardOfANewContact()
@@ -576,6 +281,7 @@ void TestMainWindowService::addContactOpensTheCardOfANewContact()
     QTRY_VERIFY(cards->openCards().isEmpty());
 }
 
+// Selects the contact list's row of that contact, adding to the selection with Ctrl.
 bool selectContact(QML::MainWindow* window, int id, int modifiers)
 {
     Utils::ContactSelectionHandler* selection = window->contactsPane()->selectionHandler();
