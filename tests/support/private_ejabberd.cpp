@@ -70,8 +70,9 @@ QString subscriptionLetter(const QString& subscription)
     return QStringLiteral("N");
 }
 
-// What the users table holds of a password under SCRAM-SHA-1: never the password itself.
-QVariantList scramColumns(const QString& user, const QString& password)
+// What the users table holds of a password under SCRAM-SHA-1, without the user: never the password
+// itself.
+QVariantList scramColumns(const QString& password)
 {
     QByteArray salt(16, '\0');
     for (char& byte : salt)
@@ -82,9 +83,12 @@ QVariantList scramColumns(const QString& user, const QString& password)
     const QByteArray serverKey = QMessageAuthenticationCode::hash("Server Key", salted, QCryptographicHash::Sha1);
     // Text, not blobs: the server reads these columns as strings.
     const auto text = [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); };
-    return {user, text(QCryptographicHash::hash(clientKey, QCryptographicHash::Sha1)), text(serverKey), text(salt),
+    return {text(QCryptographicHash::hash(clientKey, QCryptographicHash::Sha1)), text(serverKey), text(salt),
         ScramIterations};
 }
+
+const QString InsertUser = QStringLiteral(
+    "INSERT OR REPLACE INTO users (username, password, serverkey, salt, iterationcount) VALUES (?, ?, ?, ?, ?)");
 
 } // namespace
 
@@ -107,11 +111,20 @@ bool PrivateEjabberd::createAccount(const QString& user, const QString& password
                 {QStringLiteral("password"), password}},
             error);
     }
-    return writeDatabase(QStringLiteral("account"),
-        {{QStringLiteral("INSERT OR REPLACE INTO users (username, password, serverkey, salt, "
-                         "iterationcount) VALUES (?, ?, ?, ?, ?)"),
-            scramColumns(user, password)}},
-        error);
+    return writeDatabase(
+        QStringLiteral("account"), {{InsertUser, QVariantList {user} + scramColumns(password)}}, error);
+}
+
+bool PrivateEjabberd::createAccounts(const QStringList& users, const QString& password, QString* error)
+{
+    if (isRunning())
+        return PrivateXmppServer::createAccounts(users, password, error);
+    // One salt for the crowd: the keys are derived once (thousands of hash rounds each).
+    const QVariantList keys = scramColumns(password);
+    QList<Statement> statements;
+    for (const QString& user : users)
+        statements.append({InsertUser, QVariantList {user} + keys});
+    return writeDatabase(QStringLiteral("accounts"), statements, error);
 }
 
 bool PrivateEjabberd::deleteAccount(const QString& user, QString* error)

@@ -27,6 +27,7 @@ public:
     void addComponent(const QString& domain, const QByteArray& secret, int port);
 
     bool createAccount(const QString& user, const QString& password, QString* error = nullptr) override;
+    bool createAccounts(const QStringList& users, const QString& password, QString* error = nullptr) override;
     bool deleteAccount(const QString& user, QString* error = nullptr) override;
     bool writeRoster(const QString& user, const QList<RosterEntry>& entries, QString* error = nullptr) override;
     bool writeArchive(const QString& user, const QList<ArchivedMessage>& messages, QString* error = nullptr) override;
