@@ -60,6 +60,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void buttonsSwitchThePanes_data();
     void buttonsSwitchThePanes();
@@ -85,8 +86,19 @@ void TestLeftPaneScene::initTestCase()
     ApplicationSteps::startOn(m_Service, Fixture);
 }
 
+// The rows of buttonsSwitchThePanes change nothing of the session but the view, which cleanup sets
+// back: they share one sign-in, each costing seconds under the sanitizer.
+static bool keepsTheSession()
+{
+    return qstrcmp(QTest::currentTestFunction(), "buttonsSwitchThePanes") == 0;
+}
+
 void TestLeftPaneScene::init()
 {
+    if (m_Window && !keepsTheSession())
+        signOut();
+    if (m_Window)
+        return;
     // What a test marked seen stays seen on the service: each test starts from the fixture.
     QVERIFY(m_Service.loadJson(Fixture));
     signIn();
@@ -99,6 +111,12 @@ void TestLeftPaneScene::cleanup()
         m_Scene->click(buttonName(0));
         m_Window->setTimelineFilter(Filter::Call);
     }
+    if (!keepsTheSession() || QTest::currentTestFailed())
+        signOut();
+}
+
+void TestLeftPaneScene::cleanupTestCase()
+{
     signOut();
 }
 
