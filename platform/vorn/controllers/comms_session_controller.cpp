@@ -475,7 +475,7 @@ void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload
             return;
     }
     if (!m_Requests) {
-        emit communicationFailed(kind, Backend::RequestError(Backend::RequestError::Unavailable));
+        emit communicationFailed(kind, Backend::RequestError(Backend::RequestError::Unavailable), payload);
         return;
     }
     const bool background = m_PlacingInBackground && kind == Request::StartCall;
@@ -488,15 +488,14 @@ void CommsSessionController::send(Request::Kind kind, const QVariantMap& payload
                 m_Sharing = true;
             emit communicationAccepted(kind, result.toInt());
         },
-        [this, kind, background, deskPhone = kind == Request::StartCall && placesFromDeskPhone(payload)](
-            const Backend::RequestError& error) {
+        [this, kind, background, payload](const Backend::RequestError& error) {
             if (background && m_BackgroundCalls > 0)
                 --m_BackgroundCalls;
             if (error.code == Backend::RequestError::Emergency)
                 emit emergencyCallNotification();
-            else if (deskPhone)
+            else if (kind == Request::StartCall && placesFromDeskPhone(payload))
                 emit requestIvqCallErrorDialog(Ivq::IvqComponent::fromRequestError(error, nullptr));
-            emit communicationFailed(kind, error);
+            emit communicationFailed(kind, error, payload);
         });
 }
 

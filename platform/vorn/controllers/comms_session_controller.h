@@ -143,7 +143,8 @@ signals:
     void groupCommunicationError(int max, bool existingSession);
     // The service accepted a communication the user asked for (kind: Backend::Request::Kind).
     void communicationAccepted(int kind, int sessionId);
-    void communicationFailed(int kind, const Vorn::Backend::RequestError& error);
+    // The service refused it; request is what was asked (its "addresses" name the parties).
+    void communicationFailed(int kind, const Vorn::Backend::RequestError& error, const QVariantMap& request);
     // The service refused a call the user's desk phone was to place (Call from Phone).
     void requestIvqCallErrorDialog(Vorn::Ivq::IvqComponent::Error error);
     void sessionCreated(Vorn::Controllers::CommunicationSession* session, bool incoming);

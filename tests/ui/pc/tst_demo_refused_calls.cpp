@@ -3,7 +3,8 @@
 // the contact's Call command places it (the list, its search and the contact card act on the
 // stored contact), her number typed on the dial pad, her row of the history pane, a directory
 // result carrying her number, or a call placed while another box is open; Dirk is busy at once
-// and Fay declines after five seconds.
+// and Fay declines after five seconds; the service refuses a call to the demo's unreachable number
+// before it exists.
 // The box that says so names the contact as the list does, however long the call rang, and comes
 // as a box of its own beside one already open.
 #include "Dialogs/message_window.h"
@@ -124,6 +125,9 @@ void TestDemoRefusedCalls::refusalNamesTheContact_data()
         << Way::DirectoryResult << QString() << faysNumber << declined;
     QTest::newRow("declined after a while, another box open")
         << Way::ContactWithABoxOpen << fay << QString() << declined;
+    // The service refuses the call before it exists: no call, no window, the same kind of box.
+    QTest::newRow("refused by the service, dialled") << Way::Dialled << QString() << "+44 20 7946 0958"
+                                                     << "\u2068+44 20 7946 0958\u2069: Not Reachable";
 }
 
 void TestDemoRefusedCalls::refusalNamesTheContact()
@@ -170,7 +174,8 @@ void TestDemoRefusedCalls::refusalNamesTheContact()
     Vorn::Actions::ActionData call(Vorn::Actions::Action::Call);
     controller->actionTriggered(call, *source);
     QPointer<Vorn::Controllers::CommunicationSession> placed;
-    QTRY_VERIFY([&] {
+    const bool refusedAtOnce = text.endsWith(QLatin1String("Not Reachable"));
+    QTRY_VERIFY(refusedAtOnce || [&] {
         for (Vorn::Controllers::CommunicationSession* candidate : controller->commsList())
             if (!before.contains(candidate))
                 placed = candidate;
@@ -186,6 +191,8 @@ void TestDemoRefusedCalls::refusalNamesTheContact()
     };
     QTRY_COMPARE_WITH_TIMEOUT(failures().size(), 1, 20000);
     QCOMPARE(failures().first().text, text);
+    if (refusedAtOnce)
+        QCOMPARE(controller->commsList(), before);
     // The call's session and window go with it.
     QTRY_VERIFY(!placed);
     if (way == Way::ContactWithABoxOpen) {

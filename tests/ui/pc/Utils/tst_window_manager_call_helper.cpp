@@ -22,6 +22,7 @@
 #include "vorn/actions/action_data.h"
 #include "vorn/actions/provider.h"
 #include "vorn/backend/call_record.h"
+#include "vorn/backend/contacts/properties.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
@@ -78,6 +79,8 @@ private slots:
     void newCallConfirmation();
     void errorBoxes_data();
     void errorBoxes();
+    void refusedCommunicationsNameTheParty_data();
+    void refusedCommunicationsNameTheParty();
     void missingAudioDeviceShowsOneBox();
     void audioDeviceBoxStaysAboveTheCallWindow();
     void secondReportOpensNoSecondPopup();
@@ -338,8 +341,24 @@ void TestWindowManagerCallHelper::errorBoxes_data()
     QTest::newRow("call from phone, its service unreachable")
         << fromPhone(Vorn::Backend::RequestError::ServerConnectionFailed) << "Call to Phone failed!"
         << "Network error";
-    QTest::newRow("call from phone refused, no box")
-        << fromPhone(Vorn::Backend::RequestError::Refused) << QString() << QString();
+    // Ending every call names no party: nothing to tell beyond the calls that stay.
+    QTest::newRow("ending all calls refused, no box") << Raising([](TestWindowManagerCallHelper* t) {
+        QSignalSpy failed(t->m_Rig->sim.session->getCommsSessionController(),
+            &Vorn::Controllers::CommsSessionController::communicationFailed);
+        t->m_Rig->sim.service->failNext(Request::EndCommunications, Vorn::Backend::RequestError::Refused);
+        Vorn::Actions::ActionData end(Vorn::Actions::Action::EndAllCalls);
+        t->m_Rig->sim.session->getCommsSessionController()->actionTriggered(
+            end, *t->m_Rig->sim.session->contactsManager()->getContact(2));
+        QTRY_COMPARE(failed.size(), 1);
+    }) << QString() << QString();
+    // Its own box says it: no second one.
+    QTest::newRow("emergency number") << Raising([](TestWindowManagerCallHelper* t) {
+        t->m_Rig->sim.service->failNext(Request::StartCall, Vorn::Backend::RequestError::Emergency);
+        Vorn::Actions::ActionData call(Vorn::Actions::Action::Call);
+        t->m_Rig->sim.session->getCommsSessionController()->actionTriggered(
+            call, *t->m_Rig->sim.session->contactsManager()->getContact(2));
+    }) << "Call Failed"
+                                      << "Emergency calls are not supported. Please use another phone.";
     QTest::newRow("no audio device")
         << Raising([](TestWindowManagerCallHelper* t) { emit t->calls()->audioDeviceError(Devices::NoAudioDevices); })
         << "Audio Device Error"
@@ -374,6 +393,96 @@ void TestWindowManagerCallHelper::errorBoxes()
     QCOMPARE(answers.shown().at(0).text, text);
     QCOMPARE(answers.shown().at(0).textFormat, Qt::PlainText);
     QCOMPARE(answers.shown().at(0).buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
+    // One error, one box.
+    QTest::qWait(50);
+    QCOMPARE(answers.shown().size(), 1);
+}
+
+// The service refuses what the user asked for before any call or chat exists: a box names the
+// party and says why, and leaves the keyboard where the user types.
+void TestWindowManagerCallHelper::refusedCommunicationsNameTheParty_data()
+{
+    using Vorn::Actions::Action;
+    using Vorn::Backend::RequestError;
+    QTest::addColumn<Raising>("refuse");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("contact"); // 0: a number the user typed, "+4930777"
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const auto unreachable = [](const QString& address) {
+        return Raising([address](TestWindowManagerCallHelper* t) {
+            QVERIFY(t->m_Rig->sim.service->communications().setUnreachable(User, {address}));
+        });
+    };
+    const auto failNext = [](Request::Kind kind, RequestError::Code code) {
+        return Raising([kind, code](TestWindowManagerCallHelper* t) {
+            t->m_Rig->sim.service->failNext(kind, RequestError(code, QStringLiteral("refused by the test")));
+        });
+    };
+    const QString ada = QStringLiteral("\u2068Ada Lovelace\u2069: ");
+    const QString fay = QStringLiteral("\u2068Fay Vance\u2069: ");
+    QTest::newRow("call, party unreachable")
+        << unreachable(QStringLiteral("+49305551")) << int(Action::Call) << 1 << "Call Failed" << ada + "Not Reachable";
+    QTest::newRow("call, typed number unknown")
+        << failNext(Request::StartCall, RequestError::NotFound) << int(Action::Call) << 0 << "Call Failed"
+        << "\u2068+4930777\u2069: Unknown Party";
+    QTest::newRow("call, service gone") << failNext(Request::StartCall, RequestError::Unavailable) << int(Action::Call)
+                                        << 2 << "Call Failed"
+                                        << "\u2068Ben\u2069: Service Unavailable";
+    QTest::newRow("video call refused") << failNext(Request::StartCall, RequestError::Refused) << int(Action::VideoCall)
+                                        << 1 << "Video Call Failed" << ada + "Not Reachable";
+    QTest::newRow("call from phone refused") << Raising([](TestWindowManagerCallHelper* t) {
+        QVERIFY(t->m_Rig->sim.service->communications().setDeskPhoneRefusal(User, RequestError::Refused));
+    }) << int(Action::CallFromPhone) << 1 << "Call to Phone failed!"
+                                             << ada + "Not Reachable";
+    QTest::newRow("chat, party unreachable") << unreachable(QStringLiteral("fay@example.net")) << int(Action::Chat) << 3
+                                             << "Chat Failed" << fay + "Not Reachable";
+    QTest::newRow("share refused") << failNext(Request::StartShare, RequestError::Refused) << int(Action::ShareDesktop)
+                                   << 3 << "Desktop Share Failed" << fay + "Not Reachable";
+    QTest::newRow("conference refused") << failNext(Request::StartConference, RequestError::NotFound)
+                                        << int(Action::Conference) << 1 << "Conference Failed" << ada + "Unknown Party";
+}
+
+void TestWindowManagerCallHelper::refusedCommunicationsNameTheParty()
+{
+    QFETCH(Raising, refuse);
+    QFETCH(int, action);
+    QFETCH(int, contact);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    signIn();
+    Answer answers;
+    refuse(this);
+    Vorn::Contacts::Contacts* contacts = m_Rig->sim.session->contactsManager().data();
+    std::unique_ptr<Vorn::Contacts::IContact> typed;
+    Vorn::Contacts::IContact* party = contact ? contacts->getContact(contact) : nullptr;
+    if (!contact) {
+        // As the dial pad makes it of the typed number.
+        typed.reset(contacts->createContact(-1));
+        typed->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, QStringLiteral("+4930777"));
+        party = typed.get();
+    }
+    QVERIFY(party);
+    Vorn::Controllers::CommsSessionController* controller = m_Rig->sim.session->getCommsSessionController();
+    QSignalSpy failed(controller, &Vorn::Controllers::CommsSessionController::communicationFailed);
+    Vorn::Actions::ActionData data(action);
+    controller->actionTriggered(data, *party);
+    QTRY_COMPARE(failed.size(), 1);
+    QTRY_COMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().at(0).title, title);
+    QCOMPARE(answers.shown().at(0).text, text);
+    QCOMPARE(answers.shown().at(0).textFormat, Qt::PlainText);
+    QCOMPARE(answers.shown().at(0).buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
+    bool quiet = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle() == title && qobject_cast<Dialogs::MessageWindow*>(widget))
+            quiet = widget->testAttribute(Qt::WA_ShowWithoutActivating);
+    QVERIFY(quiet);
+    QVERIFY(controller->commsList().isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(answers.shown().size(), 1);
 }
 
 // The engine reports a machine without audio devices on both of its signals, and again for the

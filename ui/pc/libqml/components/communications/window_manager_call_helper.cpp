@@ -11,7 +11,9 @@
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/video_call.h"
 #include "vorn/configuration/config.h"
+#include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/controllers/call_media.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/media_engine/call_base_ptr.h"
@@ -32,6 +34,8 @@ using Vorn::MediaEngine::CallBasePtr;
 namespace {
 
 const int CallPopupType = 0;
+// The message box's warning icon.
+const int WarningIcon = 10;
 
 // Triggered as a user's click would, so that every receiver of the action hears it.
 void fire(QAction* action)
@@ -109,6 +113,8 @@ void WindowManagerCallHelper::Initialize(const Vorn::Utils::SharedPointer<Vorn::
             controller, &CommsSessionController::errorJoiningRoom, this, &WindowManagerCallHelper::errorJoiningRoom);
         ZU_CONNECT(controller, &CommsSessionController::requestIvqCallErrorDialog, this,
             &WindowManagerCallHelper::handleIvqCallError);
+        ZU_CONNECT(controller, &CommsSessionController::communicationFailed, this,
+            &WindowManagerCallHelper::onCommunicationRefused);
     }
 }
 
@@ -461,6 +467,61 @@ void WindowManagerCallHelper::handleIvqCallError(Vorn::Ivq::IvqComponent::Error 
     if (text.isEmpty())
         return;
     Dialogs::MessageWindow::showWarning(tr("Call to Phone failed!"), text, alwaysOnTop(), QDialogButtonBox::Ok);
+}
+
+void WindowManagerCallHelper::onCommunicationRefused(
+    int kind, const Vorn::Backend::RequestError& error, const QVariantMap& request)
+{
+    using Vorn::Backend::Request;
+    using Vorn::Backend::RequestError;
+    const bool deskPhone = kind == Request::StartCall && Vorn::Controllers::placesFromDeskPhone(request);
+    // Only a new communication has parties to name (ending them all, for one, has none).
+    const bool starts = kind == Request::StartCall || kind == Request::StartChat || kind == Request::StartShare
+        || kind == Request::StartConference;
+    if (!starts || error.code == RequestError::Emergency
+        || (deskPhone
+            && !StringHelper::platformErrorText(int(Vorn::Ivq::IvqComponent::fromRequestError(error, nullptr)))
+                    .isEmpty()))
+        return;
+    QString title = tr("Call Failed");
+    if (deskPhone)
+        title = tr("Call to Phone failed!");
+    else if (kind == Request::StartCall && request.value(QStringLiteral("media")).toString() == QLatin1String("video"))
+        title = tr("Video Call Failed");
+    else if (kind == Request::StartChat)
+        title = tr("Chat Failed");
+    else if (kind == Request::StartShare)
+        title = tr("Desktop Share Failed");
+    else if (kind == Request::StartConference)
+        title = tr("Conference Failed");
+    QString reason = tr("Not Reachable");
+    switch (error.code) {
+    case RequestError::NotFound:
+        reason = tr("Unknown Party");
+        break;
+    case RequestError::NetworkUnreachable:
+    case RequestError::ServerConnectionFailed:
+    case RequestError::Unavailable:
+        reason = tr("Service Unavailable");
+        break;
+    default:
+        break;
+    }
+    // The answer comes a while after the user's command, maybe while they type elsewhere.
+    auto* box = new Dialogs::MessageWindow(nullptr, title, QStringLiteral("%1: %2").arg(partiesOf(request), reason),
+        false, WarningIcon, QDialogButtonBox::Ok, alwaysOnTop(), false, false);
+    Utils::showWithoutKeyboard(box);
+}
+
+QString WindowManagerCallHelper::partiesOf(const QVariantMap& request) const
+{
+    QStringList names;
+    for (const QString& address : request.value(QStringLiteral("addresses")).toStringList()) {
+        const Vorn::Contacts::IContact* contact = m_Contacts ? m_Contacts->getContactByAddress(address) : nullptr;
+        const QString name = contact ? contact->getUiName() : QString();
+        names << StringHelper::isolated(name.isEmpty() ? address : name);
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 void WindowManagerCallHelper::onAudioDeviceError()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/backend/request.h"
 #include "vorn/ivq/ivq_component.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/media_handler_audio.h"
@@ -108,8 +109,12 @@ public slots:
     void handleSipCallError(int errorCode, const QString& userdata);
     // The desk phone could not place the user's call: says why where the kind has a text.
     void handleIvqCallError(Vorn::Ivq::IvqComponent::Error error);
+    // The service refused a communication the user asked for: says so, naming the parties, unless
+    // a box of its own says it (an emergency number, a desk-phone error with a text).
+    void onCommunicationRefused(int kind, const Vorn::Backend::RequestError& error, const QVariantMap& request);
 
 private:
+    QString partiesOf(const QVariantMap& request) const;
     Vorn::Controllers::CommunicationSession* sessionOf(const Vorn::MediaEngine::CallBasePtr* call) const;
     Vorn::Controllers::CommunicationSession* senderSession() const;
     QML::CommunicationsWindow* windowOf(const Vorn::Controllers::CommunicationSession* session) const;
