@@ -141,8 +141,10 @@ protected:
                 Timeout))
             return false;
         QTest::keyClicks(view, number);
-        // Closes the list of matching contacts, should it show.
-        QTest::keyClick(view, Qt::Key_Escape);
+        // Closes the list of matching contacts, should it show (with none, Escape would close the panel).
+        QQuickItem* panel = stripItem(window, QStringLiteral("transferPanel"));
+        if (panel && panel->property("item").value<QQuickItem*>()->property("listOpen").toBool())
+            QTest::keyClick(view, Qt::Key_Escape);
         return stripItem(window, QStringLiteral("transferPanel/selectionSearchField"))->property("text").toString()
             == number;
     }

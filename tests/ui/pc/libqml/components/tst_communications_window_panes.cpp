@@ -14,6 +14,7 @@
 #include "support/comms_window_rig.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
+#include "support/tab_walk.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -65,6 +66,7 @@ private slots:
     void parkPanelParks_data();
     void parkPanelParks();
     void transferPanelTransfers();
+    void stripPanelsByKeyboardAlone();
     void footerFollowsTheCall_data();
     void footerFollowsTheCall();
     void footerButtonsAsk();
@@ -314,8 +316,12 @@ void TestCommunicationsWindowPanes::transferPanelTransfers()
     QTRY_VERIFY(paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel/selectionSearchField"))
                     ->hasActiveFocus());
     QTest::keyClicks(strip, QStringLiteral("+49 30 9"));
-    // Escape closes the result list (should it show contacts); Return then transfers to the text.
-    QTest::keyClick(strip, Qt::Key_Escape);
+    // No contact has that number, so no result list stands in the way: Return transfers to the text.
+    QVERIFY(!paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("transferPanel"))
+                 ->property("item")
+                 .value<QQuickItem*>()
+                 ->property("listOpen")
+                 .toBool());
     QTest::keyClick(strip, Qt::Key_Return);
     QTRY_COMPARE(requests(Request::TransferCall).size(), 1);
     QVERIFY(requests(Request::TransferCall).first().payload.values().contains(QStringLiteral("+49 30 9")));
@@ -324,6 +330,95 @@ void TestCommunicationsWindowPanes::transferPanelTransfers()
                  ->property("text")
                  .toString(),
         QStringLiteral("+49 30 9"));
+}
+
+// The strip's panels by keyboard alone: Tab reaches each control of the park panel in the order
+// they stand, each framed while it has the keys, Space chooses and parks, and Escape closes the park
+// and transfer panels as their [Cancel] does.
+void TestCommunicationsWindowPanes::stripPanelsByKeyboardAlone()
+{
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Rig->window->pane(QStringLiteral("NotificationsWidget")));
+    strip->callParkTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"parkPanel"});
+    m_Rig->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Rig->window));
+    const auto item = [this](const QString& name) {
+        return paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("parkPanel/") + name);
+    };
+    const auto tabTo = [this](QQuickItem* target) {
+        for (int press = 0; press < 40 && TabWalk::current().item != target; ++press)
+            QTest::keyClick(
+                QApplication::focusWidget() ? QApplication::focusWidget() : m_Rig->window.data(), Qt::Key_Tab);
+        return TabWalk::current().item == target;
+    };
+    const auto framed = [](QQuickItem* control) {
+        QQuickItem* frame = SceneItems::named(control, QStringLiteral("keyFocusFrame"));
+        return frame && frame->isVisible();
+    };
+    const QStringList controls {"parkOwnRadio", "parkOtherRadio", "parkExtensionField", "parkButton"};
+    const QList<TabWalk::Stop> stops = TabWalk::walk(m_Rig->window);
+    QList<QQuickItem*> met;
+    for (const TabWalk::Stop& stop : stops)
+        met << stop.item.data();
+    const QString walked = TabWalk::names(stops).join(QLatin1Char(' '));
+    int last = -1;
+    for (const QString& name : controls) {
+        const int at = met.indexOf(item(name));
+        QVERIFY2(at > last, qPrintable(name + QStringLiteral(" out of order in ") + walked));
+        last = at;
+    }
+
+    // Escape closes the panel as its [Cancel] does.
+    QVERIFY(tabTo(item(QStringLiteral("parkOwnRadio"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!strip->callParkVisible());
+    // The panel's Escape, not the window's, which closes it.
+    QVERIFY(m_Rig->window->isVisible());
+
+    // The add-participants panel (the transfer panel's kind): Escape closes it, what was typed and
+    // all.
+    strip->addParticipantsTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"addParticipantsPanel"});
+    const QString addField = QStringLiteral("addParticipantsPanel/selectionSearchField");
+    QTRY_VERIFY(paneItem(QStringLiteral("NotificationsWidget"), addField)->hasActiveFocus());
+    QTest::keyClicks(strip, QStringLiteral("+49 30 9"));
+    QCOMPARE(paneItem(QStringLiteral("NotificationsWidget"), addField)->property("text").toString(),
+        QStringLiteral("+49 30 9"));
+    QTest::keyClick(strip, Qt::Key_Escape);
+    QTRY_VERIFY(!strip->addParticipantsVisible());
+    QVERIFY(m_Rig->window->isVisible());
+    QCOMPARE(paneItem(QStringLiteral("NotificationsWidget"), addField)->property("text").toString(), QString());
+
+    // The own extension, chosen by Space; passing the extension field on the way to Park leaves
+    // the choice.
+    strip->callParkTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"parkPanel"});
+    QVERIFY(tabTo(item(QStringLiteral("parkOwnRadio"))));
+    QVERIFY(framed(item(QStringLiteral("parkOwnRadio"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(item(QStringLiteral("parkOwnRadio"))->property("selected").toBool());
+    QVERIFY(tabTo(item(QStringLiteral("parkButton"))));
+    QVERIFY(framed(item(QStringLiteral("parkButton"))));
+    QVERIFY(!framed(item(QStringLiteral("parkOwnRadio"))));
+    QVERIFY(item(QStringLiteral("parkOwnRadio"))->property("selected").toBool());
+
+    // Back to the other extension: Space on its radio puts the keys in its field, and Return on
+    // Park parks there.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(TabWalk::current().item.data(), item(QStringLiteral("parkOtherRadio")));
+    QVERIFY(framed(item(QStringLiteral("parkOtherRadio"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(item(QStringLiteral("parkExtensionField"))->hasActiveFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4711"));
+    QVERIFY(!item(QStringLiteral("parkOwnRadio"))->property("selected").toBool());
+    QVERIFY(tabTo(item(QStringLiteral("parkButton"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(requests(Request::ParkCall).size(), 1);
+    QCOMPARE(requests(Request::ParkCall).first().payload.value("extension").toString(), QStringLiteral("4711"));
 }
 
 void TestCommunicationsWindowPanes::footerFollowsTheCall_data()

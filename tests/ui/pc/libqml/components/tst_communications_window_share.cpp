@@ -14,6 +14,7 @@
 #include "support/comms_window_rig.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
+#include "support/tab_walk.h"
 #include "vorn/actions/action.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/chat_interface.h"
@@ -59,6 +60,8 @@ private slots:
     void stripAsksAndNoRefusesTheShare_data();
     void stripAsksAndNoRefusesTheShare();
     void invitationWindowIsWideEnoughToAnswer();
+    void stripAnswersByKeyboardAlone_data();
+    void stripAnswersByKeyboardAlone();
     void invitationLeavesTheKeyboardAndComesWithAPopup();
     void groupShareNamesWhoPresents();
     void shareStartMaximisesAndStopRestores_data();
@@ -245,6 +248,66 @@ void TestCommunicationsWindowShare::invitationWindowIsWideEnoughToAnswer()
         const QRectF inScene = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
         QVERIFY2(QRectF(QPointF(0, 0), QSizeF(strip->size())).contains(inScene), qPrintable(name));
     }
+}
+
+void TestCommunicationsWindowShare::stripAnswersByKeyboardAlone_data()
+{
+    QTest::addColumn<bool>("mismatched");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("request");
+    QTest::newRow("Return on Yes watches")
+        << false << "shareYesButton" << int(Qt::Key_Return) << int(Request::JoinShare);
+    QTest::newRow("Space on No refuses") << false << "shareNoButton" << int(Qt::Key_Space)
+                                         << int(Request::DeclineShare);
+    QTest::newRow("Enter on OK of a share that cannot show")
+        << true << "shareOkButton" << int(Qt::Key_Enter) << int(Request::DeclineShare);
+}
+
+// Once the user has brought the invitation's window (its notice, the task bar), Tab reaches the
+// strip's buttons, each framed while it has the keys, and a key answers as a click does.
+void TestCommunicationsWindowShare::stripAnswersByKeyboardAlone()
+{
+    QFETCH(bool, mismatched);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, request);
+    QPointer<CommunicationSession> session = offered(false, 0, false, mismatched);
+    QVERIFY(session);
+    QPointer<QML::CommunicationsWindow> window = windowOf(session);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    const QList<TabWalk::Stop> stops = TabWalk::walk(window);
+    const QString walked = TabWalk::names(stops).join(QLatin1Char(' '));
+    const QStringList shown
+        = mismatched ? QStringList {"shareOkButton"} : QStringList {"shareYesButton", "shareNoButton"};
+    for (const QString& name : shown) {
+        QQuickItem* item = paneItem(window, QStringLiteral("NotificationsWidget"), name);
+        QVERIFY(item);
+        bool reached = false;
+        for (const TabWalk::Stop& stop : stops)
+            reached = reached || stop.item == item;
+        QVERIFY2(reached, qPrintable(name + QStringLiteral(" not in ") + walked));
+    }
+    // Yes comes before No, as they stand.
+    QVERIFY2(
+        mismatched || walked.indexOf(QLatin1String("shareYesButton")) < walked.indexOf(QLatin1String("shareNoButton")),
+        qPrintable(walked));
+
+    QQuickItem* target = paneItem(window, QStringLiteral("NotificationsWidget"), button);
+    for (int press = 0; press < stops.size() && TabWalk::current().item != target; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(TabWalk::current().item.data(), target);
+    QQuickItem* frame = SceneItems::named(target, QStringLiteral("keyFocusFrame"));
+    QVERIFY(frame && frame->isVisible());
+    for (const QString& name : shown) {
+        QQuickItem* other = paneItem(window, QStringLiteral("NotificationsWidget"), name);
+        if (other != target)
+            QVERIFY(!SceneItems::named(other, QStringLiteral("keyFocusFrame"))->isVisible());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTRY_COMPARE(m_Rig->sim.service->requests(Request::Kind(request)).size(), 1);
 }
 
 // It opened behind other windows, or in front taking the keys the user was typing elsewhere. (The

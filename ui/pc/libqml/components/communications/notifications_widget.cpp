@@ -5,6 +5,7 @@
 #include "vorn/media_engine/call_base_ptr.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 using Vorn::MediaEngine::CallBasePtr;
 
@@ -155,6 +156,16 @@ int NotificationsWidget::wantedHeight() const
     return DefaultHeight;
 }
 
+bool NotificationsWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && (m_AddParticipantsVisible || m_CallTransferVisible || m_CallParkVisible)) {
+        event->accept();
+        return true;
+    }
+    return View::event(event);
+}
+
 QWidget* NotificationsWidget::hostWindow() const
 {
     return parentWidget() ? parentWidget()->window() : nullptr;
@@ -175,6 +186,10 @@ void NotificationsWidget::checkIfNeedsToBeVisible()
     QWidget* window = hostWindow();
     const bool windowShown = window && window->isVisible();
     const bool show = (panel || attention) && windowShown;
+    // Hiding a scene that has the keys makes Qt look for its next Tab stop among items that are
+    // all hidden now, which never ends: the keys go to the window first.
+    if (!show && window && isVisible() && (hasFocus() || isAncestorOf(QApplication::focusWidget())))
+        window->setFocus(Qt::OtherFocusReason);
     setVisible(show);
 
     if (attention && windowShown)

@@ -60,6 +60,11 @@ signals:
     // The window lays itself out again.
     void resizeWindow();
 
+protected:
+    // Escape in an open transfer, park or add-participants panel closes the panel: the strip
+    // claims it before the window's own Escape (which closes the window) takes it.
+    bool event(QEvent* event) override;
+
 private:
     void updateTransferButton();
     bool needsAttention() const;

@@ -130,6 +130,9 @@ Rectangle {
     color: "transparent"
     border.width: 2
     border.color: K.Style.colors.mediumDivider
+    // Escape closes the result list, and then does what the title's [Cancel] does (the strip
+    // keeps it from the window).
+    Keys.onEscapePressed: cancel()
 
     Rectangle {
         anchors.fill: parent
@@ -176,6 +179,7 @@ Rectangle {
                 BackgroundTextInput {
                     id: searchField
                     objectName: "selectionSearchField"
+                    activeFocusOnTab: true
                     anchors { left: parent.left; right: clearImage.left; leftMargin: 5; rightMargin: 2; verticalCenter: parent.verticalCenter }
                     font.pixelSize: 11
                     emptyTextFontSize: 11

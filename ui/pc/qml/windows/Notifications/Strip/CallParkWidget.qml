@@ -12,7 +12,9 @@ Rectangle {
     readonly property string radioOn: "qrc:/controls/CheckBox/radio_1.png"
     readonly property string radioOff: "qrc:/controls/CheckBox/radio_0.png"
 
+    // Tab stops on a radio, a frame shows it has the keys, and Space, Return or Enter choose it.
     component Radio: Item {
+        id: radio
         property bool selected: false
         readonly property string path: selected ? park.radioOn : park.radioOff
         readonly property bool imageShown: park.helper !== null && park.helper.checkResource(path)
@@ -20,6 +22,13 @@ Rectangle {
         width: 12
         height: 12
         anchors.verticalCenter: parent.verticalCenter
+        activeFocusOnTab: visible
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                event.accepted = true
+                radio.chosen()
+            }
+        }
         Image {
             anchors.centerIn: parent
             visible: parent.imageShown
@@ -39,6 +48,16 @@ Rectangle {
                 visible: parent.parent.selected
                 color: K.Style.colors.activeBackground
             }
+        }
+        Rectangle {
+            objectName: "keyFocusFrame"
+            anchors.fill: parent
+            anchors.margins: -2
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: K.Style.colors.highlightText
+            visible: radio.activeFocus
         }
         MouseArea {
             anchors.fill: parent
@@ -67,6 +86,8 @@ Rectangle {
     color: "transparent"
     border.width: 2
     border.color: K.Style.colors.mediumDivider
+    // Escape does what the title's [Cancel] does (the strip keeps it from the window).
+    Keys.onEscapePressed: park.closed()
 
     Rectangle {
         anchors.fill: parent
@@ -146,6 +167,7 @@ Rectangle {
                 BackgroundTextInput {
                     id: extensionField
                     objectName: "parkExtensionField"
+                    activeFocusOnTab: true
                     anchors.fill: parent
                     anchors.leftMargin: 5
                     anchors.rightMargin: 5
@@ -158,10 +180,8 @@ Rectangle {
                         bottom: 1
                         top: 9999999
                     }
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            park.ownExtension = false
-                    }
+                    // Typing picks its row; Tab passing through on the way to Park does not.
+                    onTextEdited: park.ownExtension = false
                     Keys.onReturnPressed: park.submit()
                     Keys.onEnterPressed: park.submit()
                 }

@@ -1,7 +1,8 @@
 import QtQuick 2.15
 import Kalvos 1.0 as K
 
-// A text button of the notification strip's panels.
+// A text button of the notification strip's panels. Tab stops on it while it is enabled, a frame
+// shows it has the keys, and Space, Return or Enter click it.
 Rectangle {
     id: button
 
@@ -18,6 +19,7 @@ Rectangle {
     radius: 5
     color: mouseArea.containsMouse && enabled ? K.Style.colors.hoverButton : K.Style.colors.defaultButton
     opacity: enabled ? 1.0 : 0.4
+    activeFocusOnTab: enabled && visible
 
     Text {
         id: label
@@ -27,6 +29,18 @@ Rectangle {
         font.pixelSize: button.fontSize
         font.bold: true
         color: K.Style.colors.whiteText
+    }
+
+    Rectangle {
+        objectName: "keyFocusFrame"
+        anchors.fill: parent
+        anchors.margins: -2
+        z: 1
+        color: "transparent"
+        radius: button.radius + 2
+        border.width: 2
+        border.color: K.Style.colors.activeBackground
+        visible: button.activeFocus
     }
 
     MouseArea {
@@ -42,7 +56,7 @@ Rectangle {
     }
 
     Keys.onPressed: event => {
-        if (button.enabled && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+        if (button.enabled && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
             event.accepted = true
             button.clicked()
         }
