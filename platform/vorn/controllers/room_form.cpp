@@ -19,25 +19,24 @@ const struct
 {
     const char* const* var;
     const char* key;
-    QXmppDataForm::Field::Type type;
+    RoomForm::Field::Kind kind;
 } Fields[] = {
-    {&RoomForm::RoomName, "name", QXmppDataForm::Field::TextSingleField},
-    {&RoomForm::Description, "description", QXmppDataForm::Field::TextSingleField},
-    {&RoomForm::PublicRoom, "public", QXmppDataForm::Field::BooleanField},
-    {&RoomForm::PersistentRoom, "persistent", QXmppDataForm::Field::BooleanField},
-    {&RoomForm::PasswordProtected, "passwordProtected", QXmppDataForm::Field::BooleanField},
-    {&RoomForm::Password, "password", QXmppDataForm::Field::TextPrivateField},
-    {&RoomForm::MembersOnly, "membersOnly", QXmppDataForm::Field::BooleanField},
-    {&RoomForm::MaxHistoryFetch, "history", QXmppDataForm::Field::TextSingleField},
+    {&RoomForm::RoomName, "name", RoomForm::Field::Text},
+    {&RoomForm::Description, "description", RoomForm::Field::Text},
+    {&RoomForm::PublicRoom, "public", RoomForm::Field::Boolean},
+    {&RoomForm::PersistentRoom, "persistent", RoomForm::Field::Boolean},
+    {&RoomForm::PasswordProtected, "passwordProtected", RoomForm::Field::Boolean},
+    {&RoomForm::Password, "password", RoomForm::Field::Secret},
+    {&RoomForm::MembersOnly, "membersOnly", RoomForm::Field::Boolean},
+    {&RoomForm::MaxHistoryFetch, "history", RoomForm::Field::Text},
 };
 
 } // namespace
 
-QXmppDataForm RoomForm::toDataForm(const QVariantMap& configuration)
+RoomForm RoomForm::of(const QVariantMap& configuration)
 {
-    QXmppDataForm form(QXmppDataForm::Form);
-    form.setTitle(QStringLiteral("Room configuration"));
-    QXmppDataForm::Field type(QXmppDataForm::Field::HiddenField);
+    RoomForm form(Form);
+    Field type(Field::Hidden);
     type.setKey(QStringLiteral("FORM_TYPE"));
     type.setValue(QStringLiteral("http://jabber.org/protocol/muc#roomconfig"));
     form.fields().append(type);
@@ -45,25 +44,24 @@ QXmppDataForm RoomForm::toDataForm(const QVariantMap& configuration)
         const QString key = QLatin1String(field.key);
         if (!configuration.contains(key))
             continue;
-        QXmppDataForm::Field entry(field.type);
+        Field entry(field.kind);
         entry.setKey(QLatin1String(*field.var));
         const QVariant value = configuration.value(key);
-        entry.setValue(
-            field.type == QXmppDataForm::Field::BooleanField ? QVariant(value.toBool()) : QVariant(value.toString()));
+        entry.setValue(field.kind == Field::Boolean ? QVariant(value.toBool()) : QVariant(value.toString()));
         form.fields().append(entry);
     }
     return form;
 }
 
-QVariantMap RoomForm::fromDataForm(const QXmppDataForm& form)
+QVariantMap RoomForm::configuration() const
 {
     QVariantMap configuration;
-    for (const QXmppDataForm::Field& entry : form.fields()) {
+    for (const Field& entry : m_Fields) {
         for (const auto& field : Fields) {
             if (entry.key() != QLatin1String(*field.var))
                 continue;
             const QString key = QLatin1String(field.key);
-            if (field.type == QXmppDataForm::Field::BooleanField)
+            if (field.kind == Field::Boolean)
                 configuration.insert(key, entry.value().toBool());
             else if (key == QLatin1String("history"))
                 configuration.insert(key, entry.value().toInt());

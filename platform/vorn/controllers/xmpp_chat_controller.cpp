@@ -149,7 +149,7 @@ void XmppChatController::ask(Vorn::Backend::Request::Kind kind, const QString& r
             return;
         const QVariantMap configuration = result.toMap();
         emit roomConfigurationReceived(roomJid, configuration);
-        emit xmppRoomConfigReceived(roomJid, RoomForm::toDataForm(configuration), roomChat(roomJid));
+        emit xmppRoomConfigReceived(roomJid, RoomForm::of(configuration), roomChat(roomJid));
     });
 }
 

@@ -90,7 +90,7 @@ public slots:
     void passwordEntered(const QString& roomJid, const QString& password);
     void passwordEnterCanceled(const QString& roomJid);
     // Sends the submitted configuration form; roomConfigurationApplied or roomRequestFailed follows.
-    void roomConfigured(const QString& roomJid, const QXmppDataForm& form);
+    void roomConfigured(const QString& roomJid, const Vorn::Controllers::RoomForm& form);
     // Asks for the room's members; memberListReceived follows.
     void requestRoomMembers(const QString& roomJid);
     void removeParticipantsFromChat(const QString& roomJid, const QStringList& jids);
@@ -104,8 +104,9 @@ signals:
     void roomConfigurationReceived(const QString& roomJid, const QVariantMap& form);
     void roomRequestFailed(
         const QString& roomJid, Vorn::Backend::Request::Kind kind, const Vorn::Backend::RequestError& error);
-    // The room's configuration form (type "form"); chat is the room's chat when one is known.
-    void xmppRoomConfigReceived(const QString& roomJid, const QXmppDataForm& form, Vorn::Controllers::XmppChat* chat);
+    // The room's configuration form (of type Form); chat is the room's chat when one is known.
+    void xmppRoomConfigReceived(
+        const QString& roomJid, const Vorn::Controllers::RoomForm& form, Vorn::Controllers::XmppChat* chat);
     void roomConfigurationApplied(const QString& roomJid);
     // Only the owner may edit or destroy a room.
     void roomConfigurationForbidden();

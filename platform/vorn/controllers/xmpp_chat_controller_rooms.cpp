@@ -129,9 +129,9 @@ void XmppChatController::passwordEnterCanceled(const QString& roomJid)
     emit roomJoinCanceled(roomJid);
 }
 
-void XmppChatController::roomConfigured(const QString& roomJid, const QXmppDataForm& form)
+void XmppChatController::roomConfigured(const QString& roomJid, const RoomForm& form)
 {
-    QVariantMap configuration = RoomForm::fromDataForm(form);
+    QVariantMap configuration = form.configuration();
     // A new room password, like any password, goes beside the payload.
     const QString password = configuration.take(QStringLiteral("password")).toString();
     const QVariantMap payload {{JidKey, roomJid}, {QStringLiteral("form"), configuration}};

@@ -56,9 +56,9 @@ QStringList describe(const QList<OccupantRecord>& occupants)
     return result;
 }
 
-QVariant field(const QXmppDataForm& form, const char* key)
+QVariant field(const RoomForm& form, const char* key)
 {
-    for (const QXmppDataForm::Field& entry : form.fields()) {
+    for (const RoomForm::Field& entry : form.fields()) {
         if (entry.key() == QLatin1String(key))
             return entry.value();
     }
@@ -103,7 +103,7 @@ private:
 void TestRoomOperations::initTestCase()
 {
     qRegisterMetaType<ChatError::ChatRoomJoinError>();
-    qRegisterMetaType<QXmppDataForm>();
+    qRegisterMetaType<RoomForm>();
 }
 
 void TestRoomOperations::init()
@@ -340,15 +340,15 @@ void TestRoomOperations::configurationFormTravelsBothWays()
     chat()->requestRoomConfiguration(Team);
     QVERIFY(received.wait());
     QCOMPARE(received.at(0).at(0).toString(), Team);
-    QXmppDataForm form = received.at(0).at(1).value<QXmppDataForm>();
-    QCOMPARE(form.type(), QXmppDataForm::Form);
+    RoomForm form = received.at(0).at(1).value<RoomForm>();
+    QCOMPARE(form.type(), RoomForm::Form);
     QCOMPARE(field(form, RoomForm::RoomName).toString(), QStringLiteral("Team Room"));
     QCOMPARE(field(form, RoomForm::MembersOnly).toBool(), false);
     QCOMPARE(field(form, RoomForm::MaxHistoryFetch).toInt(), 10);
     QCOMPARE(field(form, RoomForm::PasswordProtected).toBool(), false);
     QCOMPARE(field(form, "FORM_TYPE").toString(), QStringLiteral("http://jabber.org/protocol/muc#roomconfig"));
 
-    for (QXmppDataForm::Field& entry : form.fields()) {
+    for (RoomForm::Field& entry : form.fields()) {
         if (entry.key() == QLatin1String(RoomForm::RoomName))
             entry.setValue(QStringLiteral("Renamed <Room>"));
         else if (entry.key() == QLatin1String(RoomForm::MembersOnly))
@@ -358,11 +358,11 @@ void TestRoomOperations::configurationFormTravelsBothWays()
         else if (entry.key() == QLatin1String(RoomForm::PasswordProtected))
             entry.setValue(true);
     }
-    QXmppDataForm::Field secret(QXmppDataForm::Field::TextPrivateField);
+    RoomForm::Field secret(RoomForm::Field::Secret);
     secret.setKey(QLatin1String(RoomForm::Password));
     secret.setValue(QStringLiteral("s3cret"));
     form.fields().append(secret);
-    form.setType(QXmppDataForm::Submit);
+    form.setType(RoomForm::Submit);
     chat()->roomConfigured(Team, form);
     QVERIFY(applied.wait());
     const QVariantMap settings = rooms().roomSettings(Team);
@@ -387,7 +387,7 @@ void TestRoomOperations::onlyTheOwnerConfigures()
     QSignalSpy received(yuri, &XmppChatController::xmppRoomConfigReceived);
     yuri->requestRoomConfiguration(Team);
     QVERIFY(forbidden.wait());
-    yuri->roomConfigured(Team, RoomForm::toDataForm({{"name", "Taken"}}));
+    yuri->roomConfigured(Team, RoomForm::of({{"name", "Taken"}}));
     QTRY_COMPARE(forbidden.count(), 2);
     QCOMPARE(received.count(), 0);
     QCOMPARE(rooms().roomSettings(Team).value("name").toString(), QStringLiteral("Team Room"));

@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QXmppDataForm.h>
 #include <QtTest>
 
 #include <functional>
@@ -355,7 +354,7 @@ void TestWindowManagerChatHelper::roomThatAsksIsNotCalledUnavailable()
 void TestWindowManagerChatHelper::oneConfigurationDialogPerRoom()
 {
     signIn();
-    QXmppDataForm form(QXmppDataForm::Form);
+    Vorn::Controllers::RoomForm form(Vorn::Controllers::RoomForm::Form);
     emit rooms()->xmppRoomConfigReceived(Team, form, nullptr);
     QPointer<Dialogs::ConfigureRoom> first = helper()->configWindow(Team);
     QVERIFY(first);

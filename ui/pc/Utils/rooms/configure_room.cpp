@@ -35,7 +35,7 @@ QString key(const char* var)
 
 } // namespace
 
-ConfigureRoom::ConfigureRoom(const QString& roomJid, const QXmppDataForm& configuration, bool createMode,
+ConfigureRoom::ConfigureRoom(const QString& roomJid, const Vorn::Controllers::RoomForm& configuration, bool createMode,
     int historyCount, const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, QWidget* parent)
     : Widgets::Window(parent, false, true)
     , m_RoomJid(roomJid)
@@ -158,7 +158,7 @@ void ConfigureRoom::retranslate()
 
 void ConfigureRoom::fillFromForm()
 {
-    for (const QXmppDataForm::Field& field : m_Configuration.fields()) {
+    for (const Vorn::Controllers::RoomForm::Field& field : m_Configuration.fields()) {
         if (field.key() == key(Vorn::Controllers::RoomForm::MembersOnly)) {
             if (field.value().toBool())
                 m_PrivateRoom->setChecked(true);
@@ -224,7 +224,7 @@ void ConfigureRoom::accepted()
     m_Accepted = true;
     bool wasMembersOnly = true;
     const bool makePrivate = m_PrivateRoom->isChecked();
-    for (QXmppDataForm::Field& field : m_Configuration.fields()) {
+    for (Vorn::Controllers::RoomForm::Field& field : m_Configuration.fields()) {
         const QString name = field.key();
         if (name == key(Vorn::Controllers::RoomForm::PublicRoom)
             || name == key(Vorn::Controllers::RoomForm::PersistentRoom)) {
@@ -240,7 +240,7 @@ void ConfigureRoom::accepted()
             field.setValue(m_NameEdit->text().trimmed());
         }
     }
-    m_Configuration.setType(QXmppDataForm::Submit);
+    m_Configuration.setType(Vorn::Controllers::RoomForm::Submit);
     emit roomConfigAccepted(m_RoomJid, m_Configuration, m_CreateMode);
     if (!m_CreateMode && !wasMembersOnly && makePrivate)
         Dialogs::MessageWindow::showInformation(tr("Room Changed to Private Room"),

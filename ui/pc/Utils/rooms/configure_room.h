@@ -36,8 +36,8 @@ class ConfigureRoom : public Widgets::Window
 {
     Q_OBJECT
 public:
-    ConfigureRoom(const QString& roomJid, const QXmppDataForm& configuration, bool createMode, int historyCount,
-        const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, QWidget* parent);
+    ConfigureRoom(const QString& roomJid, const Vorn::Controllers::RoomForm& configuration, bool createMode,
+        int historyCount, const Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>& contacts, QWidget* parent);
 
     // Appends the room's members to the list (editing only).
     void setMembers(const QStringList& jids);
@@ -57,7 +57,7 @@ public slots:
     void disableCreate();
 
 signals:
-    void roomConfigAccepted(const QString& jid, const QXmppDataForm& configuration, bool createMode);
+    void roomConfigAccepted(const QString& jid, const Vorn::Controllers::RoomForm& configuration, bool createMode);
     void roomConfigCanceled(const QString& jid);
     void removeParticipants(const QString& roomJid, const QStringList& jids);
 
@@ -73,7 +73,7 @@ private:
     void fillFromForm();
 
     QString m_RoomJid;
-    QXmppDataForm m_Configuration;
+    Vorn::Controllers::RoomForm m_Configuration;
     bool m_CreateMode;
     bool m_XmppConnected = true;
     bool m_Accepted = false;

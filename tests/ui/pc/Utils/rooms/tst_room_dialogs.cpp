@@ -47,16 +47,16 @@ const QByteArray Members
                         " 'members': ['ada@example.net', 'zed@example.net']}]");
 
 // A form as the service sends it: the six fields the dialog knows, and one it does not.
-QXmppDataForm serverForm(bool membersOnly, int history, const QString& name)
+RoomForm serverForm(bool membersOnly, int history, const QString& name)
 {
-    QXmppDataForm form = RoomForm::toDataForm({{"name", name}, {"description", "kept"}, {"public", false},
-        {"persistent", false}, {"passwordProtected", true}, {"membersOnly", membersOnly}, {"history", history}});
+    RoomForm form = RoomForm::of({{"name", name}, {"description", "kept"}, {"public", false}, {"persistent", false},
+        {"passwordProtected", true}, {"membersOnly", membersOnly}, {"history", history}});
     return form;
 }
 
-QVariant field(const QXmppDataForm& form, const char* key)
+QVariant field(const RoomForm& form, const char* key)
 {
-    for (const QXmppDataForm::Field& entry : form.fields()) {
+    for (const RoomForm::Field& entry : form.fields()) {
         if (entry.key() == QLatin1String(key))
             return entry.value();
     }
@@ -97,7 +97,7 @@ private slots:
     void deletionQuestionIsReadInFull();
 
 private:
-    ConfigureRoom* dialog(const QXmppDataForm& form, bool createMode, int historyCount = 5);
+    ConfigureRoom* dialog(const RoomForm& form, bool createMode, int historyCount = 5);
 
     std::unique_ptr<SettingsStoreFixture> m_Stores;
     SimSession m_Sim;
@@ -106,7 +106,7 @@ private:
 
 void TestRoomDialogs::initTestCase()
 {
-    qRegisterMetaType<QXmppDataForm>();
+    qRegisterMetaType<RoomForm>();
 }
 
 void TestRoomDialogs::init()
@@ -132,7 +132,7 @@ void TestRoomDialogs::cleanup()
     m_Stores.reset();
 }
 
-ConfigureRoom* TestRoomDialogs::dialog(const QXmppDataForm& form, bool createMode, int historyCount)
+ConfigureRoom* TestRoomDialogs::dialog(const RoomForm& form, bool createMode, int historyCount)
 {
     auto* result = new ConfigureRoom(Room, form, createMode, historyCount, m_Sim.session->contactsManager(), nullptr);
     m_Dialogs << result;
@@ -262,8 +262,8 @@ void TestRoomDialogs::submittedForm()
     QCOMPARE(accepted.count(), 1);
     QCOMPARE(accepted.at(0).at(0).toString(), Room);
     QCOMPARE(accepted.at(0).at(2).toBool(), createMode);
-    const auto form = accepted.at(0).at(1).value<QXmppDataForm>();
-    QCOMPARE(form.type(), QXmppDataForm::Submit);
+    const auto form = accepted.at(0).at(1).value<RoomForm>();
+    QCOMPARE(form.type(), RoomForm::Submit);
     QCOMPARE(field(form, RoomForm::RoomName).toString(), QStringLiteral("New <Room>"));
     QCOMPARE(field(form, RoomForm::PublicRoom).toBool(), true);
     QCOMPARE(field(form, RoomForm::PersistentRoom).toBool(), true);
@@ -388,7 +388,7 @@ void TestRoomDialogs::configurationRoundTripThroughTheService()
     QSignalSpy members(chat, &XmppChatController::memberListReceived);
     chat->requestRoomConfiguration(Room);
     QVERIFY(received.wait());
-    QPointer<ConfigureRoom> room = dialog(received.at(0).at(1).value<QXmppDataForm>(), false, 5);
+    QPointer<ConfigureRoom> room = dialog(received.at(0).at(1).value<RoomForm>(), false, 5);
     connect(room.data(), &ConfigureRoom::roomConfigAccepted, chat, &XmppChatController::roomConfigured);
     connect(room.data(), &ConfigureRoom::removeParticipants, chat, &XmppChatController::removeParticipantsFromChat);
     connect(

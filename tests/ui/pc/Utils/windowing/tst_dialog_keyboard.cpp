@@ -90,12 +90,12 @@ void TestDialogKeyboard::tabReachesEveryControl_data()
     QTest::newRow("Configure Presence") << WindowMaker([] { return new QML::PresenceRulesWindow(nullptr, nullptr); });
     QTest::newRow("Add Room") << WindowMaker([] {
         return new Dialogs::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
-            Vorn::Controllers::RoomForm::toDataForm({{"name", "Team"}}), true, 5,
+            Vorn::Controllers::RoomForm::of({{"name", "Team"}}), true, 5,
             Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
     });
     QTest::newRow("Edit Room") << WindowMaker([] {
         return new Dialogs::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
-            Vorn::Controllers::RoomForm::toDataForm({{"name", "Team"}}), false, 5,
+            Vorn::Controllers::RoomForm::of({{"name", "Team"}}), false, 5,
             Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
     });
     QTest::newRow("Delete Room") << WindowMaker([] {

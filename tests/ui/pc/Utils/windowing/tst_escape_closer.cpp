@@ -113,7 +113,7 @@ void TestEscapeCloser::escapeClosesTheWindow_data()
     QTest::newRow("Configure Presence") << WindowMaker([] { return new QML::PresenceRulesWindow(nullptr, nullptr); });
     QTest::newRow("Edit Room") << WindowMaker([] {
         return new Dialogs::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
-            Vorn::Controllers::RoomForm::toDataForm({{"name", "Team"}}), false, 5,
+            Vorn::Controllers::RoomForm::of({{"name", "Team"}}), false, 5,
             Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
     });
 }
@@ -155,7 +155,7 @@ void TestEscapeCloser::escapeUsedInsideKeepsTheWindow()
 void TestEscapeCloser::closingTheRoomDialogCancelsIt()
 {
     QPointer<Dialogs::ConfigureRoom> dialog = new Dialogs::ConfigureRoom(QStringLiteral("team@rooms.example.net"),
-        Vorn::Controllers::RoomForm::toDataForm({{"name", "Team"}}), true, 5,
+        Vorn::Controllers::RoomForm::of({{"name", "Team"}}), true, 5,
         Vorn::Utils::SharedPointer<Vorn::Contacts::Contacts>(), nullptr);
     QSignalSpy canceled(dialog.data(), &Dialogs::ConfigureRoom::roomConfigCanceled);
     QVERIFY(activate(dialog));

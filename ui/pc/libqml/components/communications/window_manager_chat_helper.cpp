@@ -30,8 +30,6 @@
 #include "vorn/webcollab/webcollab_controller_base.h"
 #include "zu/core/logging/logging.h"
 
-#include <QXmppDataForm.h>
-
 namespace Utils {
 
 namespace {
@@ -301,7 +299,7 @@ void WindowManagerChatHelper::handleAuthFailError(const QString& roomJid, ChatEr
 }
 
 void WindowManagerChatHelper::xmppRoomConfigReceived(
-    const QString& roomJid, const QXmppDataForm& configuration, Vorn::Controllers::XmppChat* chat)
+    const QString& roomJid, const Vorn::Controllers::RoomForm& configuration, Vorn::Controllers::XmppChat* chat)
 {
     Vorn::MyRoom::Controller* myRoom = m_Session ? m_Session->myroomController() : nullptr;
     if (myRoom && myRoom->isMyRoomChat(roomJid)) {
@@ -352,7 +350,7 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(
 }
 
 void WindowManagerChatHelper::roomConfigAccepted(
-    const QString& roomJid, const QXmppDataForm& configuration, bool createMode)
+    const QString& roomJid, const Vorn::Controllers::RoomForm& configuration, bool createMode)
 {
     emit roomConfigured(roomJid, configuration);
     if (createMode)

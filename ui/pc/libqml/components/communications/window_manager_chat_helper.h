@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-class QXmppDataForm;
-
 namespace Dialogs {
 class MessageWindow;
 }
@@ -25,6 +23,7 @@ class CommunicationsWindow;
 namespace Vorn {
 namespace Controllers {
 class CommunicationSession;
+class RoomForm;
 class XmppChat;
 class XmppChatController;
 } // namespace Controllers
@@ -86,16 +85,16 @@ public:
 signals:
     void passwordEntered(const QString& roomJid, const QString& password);
     void passwordEnterCanceled(const QString& roomJid);
-    void roomConfigured(const QString& roomJid, const QXmppDataForm& configuration);
+    void roomConfigured(const QString& roomJid, const Vorn::Controllers::RoomForm& configuration);
     void projectRoomCreated();
     void chatAccepted(Vorn::Controllers::CommunicationSession* session);
 
 public slots:
-    void roomConfigAccepted(const QString& roomJid, const QXmppDataForm& configuration, bool createMode);
+    void roomConfigAccepted(const QString& roomJid, const Vorn::Controllers::RoomForm& configuration, bool createMode);
     void roomConfigDestroyed(QObject* window);
     void handleAuthFailError(const QString& roomJid, Vorn::Controllers::ChatError::ChatRoomJoinError error);
     void xmppRoomConfigReceived(
-        const QString& roomJid, const QXmppDataForm& configuration, Vorn::Controllers::XmppChat* chat);
+        const QString& roomJid, const Vorn::Controllers::RoomForm& configuration, Vorn::Controllers::XmppChat* chat);
     void deleteRoom(const QString& roomJid, const QString& roomName);
     void roomDestructionFailed();
     void roomConfigurationForbidden();
