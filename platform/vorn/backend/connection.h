@@ -15,6 +15,8 @@
 namespace Vorn {
 namespace Backend {
 
+class ConsoleStream;
+
 // One client's connection to a service: what the client platform sends (sign-in, sign-out,
 // requests) and every event it applies, whichever back end carries them. A back end's service
 // makes it (Service::connectTo); every answer and event arrives later, from the event loop, as a
@@ -62,9 +64,9 @@ public:
         Q_UNUSED(payload)
         return true;
     }
-    // The object that carries this connection's protocol, for a debug console to follow (the XMPP
-    // back end's QXmppClient); null for a back end without one.
-    virtual QObject* protocolClient() const { return nullptr; }
+    // This connection's protocol stream for a debug console (the XMPP back end's); null for a back
+    // end without one.
+    virtual ConsoleStream* consoleStream() const { return nullptr; }
 
 signals:
     void connected();

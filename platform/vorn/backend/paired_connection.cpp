@@ -348,9 +348,9 @@ int PairedConnection::sendWithSecret(Request::Kind kind, const QVariantMap& payl
     return id;
 }
 
-QObject* PairedConnection::protocolClient() const
+ConsoleStream* PairedConnection::consoleStream() const
 {
-    return m_Chat->protocolClient();
+    return m_Chat->consoleStream();
 }
 
 } // namespace Backend

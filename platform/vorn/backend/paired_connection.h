@@ -58,7 +58,7 @@ public:
     int send(Request::Kind kind, const QVariantMap& payload) override;
     int sendWithSecret(Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
     bool carries(Request::Kind kind, const QVariantMap& payload) const override;
-    QObject* protocolClient() const override;
+    ConsoleStream* consoleStream() const override;
 
 private:
     void attach(Connection* connection);

@@ -127,7 +127,7 @@ void SessionManager::connectToService()
     // A reconnection's client is handed over before it signs in, so that the debug console shows
     // the sign-in too.
     if (m_Opened)
-        m_SubSessionStates.handOverXmppClient(m_Connection);
+        m_SubSessionStates.handOverConsoleStream(m_Connection);
 }
 
 void SessionManager::onConnected()
@@ -151,7 +151,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
         attachEndpoints();
         load(result);
         m_ServiceCredentials->noteIdentities(result);
-        m_SubSessionStates.handOverXmppClient(m_Connection);
+        m_SubSessionStates.handOverConsoleStream(m_Connection);
         m_SubSessionStates.connect(result);
         setConnected(true);
         setState(SignedIn);
@@ -181,7 +181,7 @@ void SessionManager::onSignedIn(const Vorn::Backend::SignInResult& result)
     m_ServiceCredentials->restore();
     setState(StartingSubSessions);
     m_SubSessionStates.setRunning(SubSession::Connecting);
-    m_SubSessionStates.handOverXmppClient(m_Connection);
+    m_SubSessionStates.handOverConsoleStream(m_Connection);
     m_SubSessionStates.connect(result);
     setConnected(true);
     setState(SignedIn);

@@ -1,9 +1,8 @@
 #include "vorn/sessions/sub_session.h"
 
+#include "vorn/backend/console_stream.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
-
-#include <QXmppClient.h>
 
 namespace Vorn {
 namespace Sessions {
@@ -64,17 +63,17 @@ void SubSession::setPresenceRulesEnabled()
     emit presenceRulesEnabled();
 }
 
-QXmppClient* SubSession::xmppClient() const
+Vorn::Backend::ConsoleStream* SubSession::consoleStream() const
 {
-    return m_XmppClient.data();
+    return m_ConsoleStream.data();
 }
 
-void SubSession::setXmppClient(QXmppClient* client)
+void SubSession::setConsoleStream(Vorn::Backend::ConsoleStream* stream)
 {
-    if (m_XmppClient == client)
+    if (m_ConsoleStream == stream)
         return;
-    m_XmppClient = client;
-    emit xmppClientChanged(client);
+    m_ConsoleStream = stream;
+    emit consoleStreamChanged(stream);
 }
 
 void SubSession::stop()

@@ -7,7 +7,11 @@
 #include <QString>
 #include <QStringList>
 
-class QXmppClient;
+namespace Vorn {
+namespace Backend {
+class ConsoleStream;
+}
+} // namespace Vorn
 
 namespace Vorn {
 namespace Sessions {
@@ -57,11 +61,11 @@ public:
     // The account has presence rules (XMPP only); told once, as presenceRulesEnabled().
     bool hasPresenceRules() const { return m_PresenceRules; }
     void setPresenceRulesEnabled();
-    // The XMPP client of an XMPP sub-session whose back end speaks XMPP; null otherwise (the
-    // simulated service has none). A reconnection's client is handed over as its connection is
-    // made, before it signs in. Not owned: the back end keeps it.
-    QXmppClient* xmppClient() const;
-    void setXmppClient(QXmppClient* client);
+    // The protocol stream of an XMPP sub-session whose back end has one, for the debug console;
+    // null otherwise (the simulated service has none). A reconnection's is handed over as its
+    // connection is made, before it signs in. Not owned: the back end keeps it.
+    Vorn::Backend::ConsoleStream* consoleStream() const;
+    void setConsoleStream(Vorn::Backend::ConsoleStream* stream);
 
     // The protocol log its back end tells (its secrets redacted there), for a debug window: the
     // last LogLines lines, each cut at LogLineChars characters. Lines told before the sub-session
@@ -81,8 +85,8 @@ signals:
     void stateChanged(const Vorn::Sessions::SubSession* subSession, Vorn::Sessions::SubSession::State state);
     void currentHostChanged(const QString& host);
     void presenceRulesEnabled();
-    // setXmppClient handed over another client (a reconnection's, before it signs in; or null).
-    void xmppClientChanged(QXmppClient* client);
+    // setConsoleStream handed over another stream (a reconnection's, before it signs in; or null).
+    void consoleStreamChanged(Vorn::Backend::ConsoleStream* stream);
     // A line joined the log (as log() holds it).
     void logged(const QString& line);
 
@@ -95,7 +99,7 @@ private:
     QString m_Host;
     bool m_Enabled = true;
     bool m_PresenceRules = false;
-    QPointer<QXmppClient> m_XmppClient;
+    QPointer<Vorn::Backend::ConsoleStream> m_ConsoleStream;
     QStringList m_Log;
 };
 

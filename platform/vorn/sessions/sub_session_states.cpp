@@ -5,8 +5,6 @@
 #include "vorn/sessions/session_manager_base.h"
 #include "zu/core/logging/logging.h"
 
-#include <QXmppClient.h>
-
 namespace Vorn {
 namespace Sessions {
 
@@ -98,10 +96,10 @@ void SubSessionStates::onChanged(int type, bool up)
     subSession->setState(stopping ? SubSession::None : SubSession::Reconnecting);
 }
 
-void SubSessionStates::handOverXmppClient(const Vorn::Backend::Connection* connection)
+void SubSessionStates::handOverConsoleStream(const Vorn::Backend::Connection* connection)
 {
     if (SubSession* xmpp = m_Session.getSubSession(SubSession::XMPP); xmpp && xmpp->isEnabled())
-        xmpp->setXmppClient(connection ? qobject_cast<QXmppClient*>(connection->protocolClient()) : nullptr);
+        xmpp->setConsoleStream(connection ? connection->consoleStream() : nullptr);
 }
 
 } // namespace Sessions

@@ -38,8 +38,8 @@ public:
     void connect(const Vorn::Backend::SignInResult& result);
     // The service took the sub-session down or brought it up.
     void onChanged(int type, bool up);
-    // The XMPP sub-session's client is the connection's (the debug console's stream); none without one.
-    void handOverXmppClient(const Vorn::Backend::Connection* connection);
+    // The XMPP sub-session's console stream is the connection's (the debug console's); none without one.
+    void handOverConsoleStream(const Vorn::Backend::Connection* connection);
 
 private:
     SessionManagerBase& m_Session;

@@ -1,5 +1,6 @@
 #include "vorn/xmpp/client.h"
 
+#include "vorn/xmpp/client_console.h"
 #include "vorn/xmpp/debug_stream.h"
 #include "vorn/xmpp/log_redaction.h"
 #include "vorn/xmpp/peer_text.h"
@@ -21,6 +22,7 @@ Client::Client(QObject* parent)
 {
     auto* stream = findChild<QXmppOutgoingClient*>(QString(), Qt::FindDirectChildrenOnly);
     m_DebugStream = new DebugStream(stream, this);
+    m_Console = new ClientConsole(this, m_DebugStream);
     m_Gate = new StanzaGate(stream, this);
     // Unread payload goes before any extension or handler sees the stanza: QXmpp's handling of
     // the stream's elements is heard again after the program's own; what QXmpp keeps whole of a
@@ -47,11 +49,6 @@ Client::Client(QObject* parent)
 }
 
 Client::~Client() = default;
-
-QObject* Client::debugStream() const
-{
-    return m_DebugStream;
-}
 
 void Client::childEvent(QChildEvent* event)
 {

@@ -9,12 +9,13 @@ class QXmppLoggable;
 namespace Vorn {
 namespace Xmpp {
 
+class ClientConsole;
 class DebugStream;
 class StanzaGate;
 
 // The client every XMPP connection of the program uses. What it adds to QXmpp's:
-// - xmppStreamForDebugConsole(): the handle through which the debug console sends and receives
-//   raw XML on this client's stream (DebugStream);
+// - xmppStreamForDebugConsole(): the handle through which raw XML is sent and received on this
+//   client's stream (DebugStream), and console(), the debug console's view of it and of the log;
 // - its logMessage signal, which the console and any log sink hear, never carries the SASL
 //   exchange's payloads or a password (LogRedaction): every loggable child's messages reach it
 //   through redaction instead of QXmpp's direct relay. That holds for the stream, for extensions
@@ -31,16 +32,13 @@ class StanzaGate;
 class Client : public QXmppClient
 {
     Q_OBJECT
-    // The console's handle as a property, so that a console finds it from the QXmppClient alone,
-    // without this back end's headers.
-    Q_PROPERTY(QObject* debugStream READ debugStream CONSTANT)
 public:
     explicit Client(QObject* parent = nullptr);
     ~Client() override;
 
     // For the client's whole life.
     DebugStream* xmppStreamForDebugConsole() const { return m_DebugStream; }
-    QObject* debugStream() const;
+    ClientConsole* console() const { return m_Console; }
     StanzaGate* stanzaGate() const { return m_Gate; }
 
 protected:
@@ -53,6 +51,7 @@ private:
     void relayRedacted(QXmppLogger::MessageType type, const QString& text);
 
     DebugStream* m_DebugStream = nullptr;
+    ClientConsole* m_Console = nullptr;
     StanzaGate* m_Gate = nullptr;
     // The relays from the loggable children, undone when one leaves.
     QHash<QObject*, QMetaObject::Connection> m_Relays;

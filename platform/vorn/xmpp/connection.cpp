@@ -6,6 +6,7 @@
 #include "vorn/xmpp/capabilities.h"
 #include "vorn/xmpp/chat_domain.h"
 #include "vorn/xmpp/client.h"
+#include "vorn/xmpp/client_console.h"
 #include "vorn/xmpp/domain.h"
 #include "vorn/xmpp/early_messages.h"
 #include "vorn/xmpp/file_domain.h"
@@ -117,9 +118,10 @@ void Connection::keepUnreleased()
     account().keptMessages.keep(unreleased);
 }
 
-QObject* Connection::protocolClient() const
+Backend::ConsoleStream* Connection::consoleStream() const
 {
-    return m_Client;
+    // The client is the program's own (made with the connection).
+    return static_cast<Client*>(m_Client)->console();
 }
 
 void Connection::noteConnectionEnd()

@@ -79,8 +79,8 @@ class ServiceDiscovery;
 //   offered is fetched no further than its offer's size or a bound (FileDomain).
 // - What a stream lost without a reset carried comes back from the server's archive (StreamGap,
 //   ArchiveCatchUp); a party's message shows once in the run by sender and id.
-// - A reconnection's client goes to the XMPP sub-session before it signs in (protocolClient(),
-//   SubSession::xmppClientChanged); the debug console follows it through the client's debugStream.
+// - A reconnection's client's console stream goes to the XMPP sub-session before it signs in
+//   (consoleStream(), SubSession::consoleStreamChanged); the debug console follows it.
 class Connection : public DomainHost
 {
     Q_OBJECT
@@ -92,7 +92,7 @@ public:
     void signOut() override;
     int send(Vorn::Backend::Request::Kind kind, const QVariantMap& payload) override;
     int sendWithSecret(Vorn::Backend::Request::Kind kind, const QVariantMap& payload, const QString& secret) override;
-    QObject* protocolClient() const override;
+    Backend::ConsoleStream* consoleStream() const override;
 
     // For the domains (see DomainHost).
     QXmppClient* xmppClient() const override { return m_Client; }

@@ -32,6 +32,7 @@
 #include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/xmpp/client.h"
+#include "vorn/xmpp/client_console.h"
 
 #include <QMenu>
 #include <QQuickItem>
@@ -210,9 +211,9 @@ void TestXmppSessionScene::signsInAndListsTheRosterWithPresence()
     Vorn::Sessions::SubSession* xmpp = app()->session()->getSubSession(Vorn::Sessions::SubSession::XMPP);
     QVERIFY(xmpp && xmpp->isEnabled());
     QTRY_COMPARE(xmpp->getState(), Vorn::Sessions::SubSession::Connected);
-    // The debug console's client is the stream's own.
-    auto* client = qobject_cast<Vorn::Xmpp::Client*>(xmpp->xmppClient());
-    QVERIFY(client && client->xmppStreamForDebugConsole());
+    // The debug console's stream is the program's client's own.
+    auto* stream = qobject_cast<Vorn::Xmpp::ClientConsole*>(xmpp->consoleStream());
+    QVERIFY(stream && qobject_cast<Vorn::Xmpp::Client*>(stream->parent()));
     // The back end told the program it is connected, which keeps it in the user's own settings for
     // the first sign-in of a later run.
     QCOMPARE(Vorn::readSetting(Vorn::SettingsCatalogue::XmppConnectedAccount), m_Server.jid(QStringLiteral("alice")));
@@ -447,12 +448,12 @@ void TestXmppSessionScene::serverGoingAwayShowsInTheBannerUntilItIsBack()
     m_Server.stop();
     QTRY_COMPARE_WITH_TIMEOUT(xmpp->getState(), Vorn::Sessions::SubSession::Reconnecting, XmppPeer::Timeout);
     QTRY_VERIFY(banner->rowCount() > 0);
-    QTRY_VERIFY(!xmpp->xmppClient());
+    QTRY_VERIFY(!xmpp->consoleStream());
     QString error;
     QVERIFY2(m_Server.start(&error), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(xmpp->getState(), Vorn::Sessions::SubSession::Connected, XmppPeer::Timeout);
     QTRY_COMPARE(banner->rowCount(), 0);
-    QVERIFY(qobject_cast<Vorn::Xmpp::Client*>(xmpp->xmppClient()));
+    QVERIFY(qobject_cast<Vorn::Xmpp::ClientConsole*>(xmpp->consoleStream()));
     QCOMPARE(app()->mainWindow(), window);
     QmlScene scene(window);
     QTRY_COMPARE(SceneItems::shownContactNames(scene.item(QStringLiteral("contactList"))),

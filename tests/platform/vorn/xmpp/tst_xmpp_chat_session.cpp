@@ -7,6 +7,7 @@
 #include "vorn/actions/action.h"
 #include "vorn/actions/action_data.h"
 #include "vorn/backend/connection.h"
+#include "vorn/backend/console_stream.h"
 #include "vorn/configuration/config.h"
 #include "vorn/controllers/chat_endpoint.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -658,24 +659,25 @@ void TestXmppChatSession::reconnectionHandsItsClientOverBeforeSigningIn()
     session.start();
     QVERIFY(opened.wait(XmppPeer::Timeout));
     Vorn::Sessions::SubSession* xmpp = session.getSubSession(Vorn::Sessions::SubSession::XMPP);
-    QVERIFY(xmpp && xmpp->xmppClient());
+    QVERIFY(xmpp && xmpp->consoleStream());
 
-    // What each client handed over says from then on (the debug console listens so), and whether it
-    // had connected by then; only the last one's is kept.
+    // What the stream of each client handed over says from then on (the debug console listens so),
+    // and whether its client (the stream's parent) had connected by then; only the last one's is kept.
     int handedOver = 0;
     bool connectedWhenHandedOver = false;
     QStringList sent;
-    QObject::connect(xmpp, &Vorn::Sessions::SubSession::xmppClientChanged, [&](QXmppClient* client) {
+    using Vorn::Backend::ConsoleStream;
+    QObject::connect(xmpp, &Vorn::Sessions::SubSession::consoleStreamChanged, [&](ConsoleStream* stream) {
+        auto* client = stream ? qobject_cast<QXmppClient*>(stream->parent()) : nullptr;
         if (!client)
             return;
         const int generation = ++handedOver;
         connectedWhenHandedOver = client->isConnected();
         sent.clear();
-        QObject::connect(client, &QXmppClient::logMessage, client,
-            [&, generation](QXmppLogger::MessageType type, const QString& text) {
-                if (generation == handedOver && type == QXmppLogger::SentMessage)
-                    sent << text;
-            });
+        QObject::connect(stream, &ConsoleStream::logged, stream, [&, generation](int kind, const QString& text) {
+            if (generation == handedOver && kind == ConsoleStream::Sent)
+                sent << text;
+        });
     });
     m_Server.stop();
     QTRY_COMPARE_WITH_TIMEOUT(xmpp->getState(), Vorn::Sessions::SubSession::Reconnecting, XmppPeer::Timeout);

@@ -6,6 +6,7 @@
 #include "support/private_xmpp_server.h"
 #include "support/xmpp_peer.h"
 #include "vorn/backend/connection.h"
+#include "vorn/xmpp/connection.h"
 #include "vorn/xmpp/service.h"
 
 #include <QDomDocument>
@@ -29,7 +30,8 @@ using BackendTest::waitForSignal;
 // The QXmpp client under a connection of the XMPP back end.
 inline QXmppClient* xmppClientOf(const Connection& connection)
 {
-    return qobject_cast<QXmppClient*>(connection.protocolClient());
+    const auto* xmpp = qobject_cast<const Vorn::Xmpp::Connection*>(&connection);
+    return xmpp ? xmpp->xmppClient() : nullptr;
 }
 
 // The login address of the private server.

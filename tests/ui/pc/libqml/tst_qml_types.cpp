@@ -30,6 +30,7 @@
 #include "libqml/window/qml_view.h"
 #include "vorn/actions/action.h"
 #include "vorn/api_provider/connector_data.h"
+#include "vorn/backend/console_stream.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/security_classification_controller.h"
@@ -44,8 +45,6 @@
 #include "vorn/presence/presence_data.h"
 #include "vorn/services/presence_rules_handler.h"
 #include "vorn/sessions/sub_session.h"
-
-#include <QXmppLogger.h>
 
 #include <QMenu>
 #include <QQmlComponent>
@@ -207,7 +206,6 @@ void TstQmlTypes::declaresCreatableTypes_data()
     row("Zelvana", "VoiceMailVideo", QML::VoiceMailVideo::staticMetaObject);
     row("Kalvos", "ViewShare", QML::ViewShare::staticMetaObject);
     row("Kalvos", "ViewShareDxv", QML::ViewShareDxv::staticMetaObject);
-    row("Kalvos", "QXmppLogger", QXmppLogger::staticMetaObject);
     row("Kalvos", "Location", Vorn::Controllers::TqaLocation::staticMetaObject);
     // DropArea is also a QtQuick name: the program's QML reaches ours through the qualifier.
     const auto kalvos = [](const char* type, const char* className) {
@@ -333,6 +331,8 @@ void TstQmlTypes::readsEnumerations_data()
     row("Kalvos", "CommsSessionParticipant.RoleModerator", Vorn::Data::CommsSessionParticipant::RoleModerator);
     row("Kalvos", "Message.Incoming", Vorn::Data::Message::Data::Incoming);
     row("Kalvos", "Message.Delivered", Vorn::Data::Message::Data::Delivered);
+    row("Kalvos", "ConsoleStream.Sent", Vorn::Backend::ConsoleStream::Sent);
+    row("Kalvos", "ConsoleStream.Any", Vorn::Backend::ConsoleStream::Any);
 }
 
 void TstQmlTypes::readsEnumerations()
@@ -385,6 +385,7 @@ void TstQmlTypes::refusesUncreatableTypes_data()
     row("Kalvos", "Message", "Message cannot be created from QML");
     row("Kalvos", "SecurityClassificationController", "SecurityClassificationController cannot be created from QML");
     row("Kalvos", "CommsSessionParticipant", "CommsSessionParticipant cannot be created from QML");
+    row("Kalvos", "ConsoleStream", "ConsoleStream cannot be created from QML");
 }
 
 void TstQmlTypes::refusesUncreatableTypes()
@@ -456,7 +457,7 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
         {"Kalvos", "QmlHelper"}, {"Kalvos", "ViewShare"}, {"Kalvos", "ViewShareDxv"}, {"Kalvos", "Location"},
-        {"Kalvos", "QXmppLogger"}, {"Zelvana", "VoiceMailVideo"}, {"Kalvos", "CommunicationsWindow"},
+        {"Zelvana", "VoiceMailVideo"}, {"Kalvos", "ConsoleStream"}, {"Kalvos", "CommunicationsWindow"},
         {"Kalvos", "CommsNotification"}, {"Kalvos", "CommunicationsWindowMenuActions"}, {"Kalvos", "ContactCard"},
         {"Kalvos", "Call"}, {"Kalvos", "MessageModel"}, {"Kalvos", "Action"}, {"Kalvos", "Message"},
         {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"}, {"Kalvos", "WebcollabBase"},

@@ -3,12 +3,11 @@
 #include "Models/Chat/chat_text_formatter.h"
 #include "Models/Chat/conversation_rows.h"
 #include "Utils/text/constants.h"
+#include "vorn/backend/contacts/contact_record.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/data/comms_session_participant.h"
 #include "zu/core/logging/logging.h"
-
-#include <QXmppUtils.h>
 
 namespace Models {
 namespace Chat {
@@ -120,7 +119,7 @@ QString ChatNotices::sharerName(const QString& sharer) const
     if (sharer.contains(QLatin1Char('@'))) {
         ZU_LOG_TRACE << "Evaluating jid";
         if (m_Contacts) {
-            if (Vorn::Contacts::IContact* contact = m_Contacts->getContactByJid(QXmppUtils::jidToBareJid(sharer))) {
+            if (Vorn::Contacts::IContact* contact = m_Contacts->getContactByJid(Vorn::Contacts::bareAddress(sharer))) {
                 if (!contact->getName().isEmpty())
                     return contact->getName();
             }

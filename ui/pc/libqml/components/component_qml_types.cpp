@@ -14,6 +14,7 @@
 #include "libqml/utils/qml_type_registration.h"
 #include "vorn/actions/action.h"
 #include "vorn/api_provider/connector_data.h"
+#include "vorn/backend/console_stream.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/communication_session.h"
 #include "vorn/controllers/security_classification_controller.h"
@@ -32,8 +33,6 @@
 #include "vorn/services/web_groups_model.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/webcollab/webcollab_base.h"
-
-#include <QXmppLogger.h>
 
 // The windows' scenes live in this layer's library; nothing else references a static library's resources.
 static void initQmlResources()
@@ -56,11 +55,10 @@ void registerComponentTypes()
     creatable<ViewShareDxv>(Kalvos, "ViewShareDxv");
     // A location QML declares has no service behind it: every change of it is refused (changeFailed).
     creatable<Vorn::Controllers::TqaLocation>(Kalvos, "Location");
-    // The debug console reads the log's message types by key.
-    creatable<QXmppLogger>(Kalvos, "QXmppLogger");
     creatable<VoiceMailVideo>(Zelvana, "VoiceMailVideo");
 
-    // Uncreatable.
+    // Uncreatable. The debug console reads the kinds of a stream's lines by key.
+    uncreatable<Vorn::Backend::ConsoleStream>(Kalvos, "ConsoleStream", "ConsoleStream cannot be created from QML");
     uncreatable<CommunicationsWindow>(
         Kalvos, "CommunicationsWindow", "CommunicationsWindow cannot be created from QML");
     uncreatable<CommunicationNotification>(

@@ -8,6 +8,7 @@
 #include "libqml/components/call_settings.h"
 #include "libqml/components/presence_rules_window.h"
 #include "libqml/components/xmpp_debug_console.h"
+#include "vorn/backend/console_stream.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
@@ -18,7 +19,6 @@
 #include "zu/core/logging/logging.h"
 
 #include <QWidget>
-#include <QXmppClient.h>
 
 namespace QML {
 
@@ -119,18 +119,18 @@ void ToolWindows::showPresenceRules()
 void ToolWindows::showXmppDebugConsole()
 {
     Vorn::Sessions::SubSession* xmpp = m_Session ? m_Session->getSubSession(Vorn::Sessions::SubSession::XMPP) : nullptr;
-    QXmppClient* client = xmpp ? xmpp->xmppClient() : nullptr;
-    if (!client) {
+    Vorn::Backend::ConsoleStream* stream = xmpp ? xmpp->consoleStream() : nullptr;
+    if (!stream) {
         ZU_LOG_ERROR << "No XMPP available.";
         return;
     }
     if (!m_XmppConsole) {
-        m_XmppConsole.reset(new XmppDebugConsole(client, nullptr));
-        // Each reconnection makes a new client; the console goes with it from its sign-in on.
-        ZU_CONNECT(
-            xmpp, &Vorn::Sessions::SubSession::xmppClientChanged, m_XmppConsole.get(), &XmppDebugConsole::followClient);
+        m_XmppConsole.reset(new XmppDebugConsole(stream, nullptr));
+        // Each reconnection makes a new stream; the console goes with it from its sign-in on.
+        ZU_CONNECT(xmpp, &Vorn::Sessions::SubSession::consoleStreamChanged, m_XmppConsole.get(),
+            &XmppDebugConsole::followStream);
     }
-    m_XmppConsole->followClient(client);
+    m_XmppConsole->followStream(stream);
     m_XmppConsole->connectAndShow();
     if (m_Client) {
         // Once, however often the console is asked for.

@@ -2,13 +2,13 @@
 
 #include "Dialogs/file_dialog.h"
 #include "libqml/window/qml_view.h"
+#include "vorn/backend/console_stream.h"
 #include "zu/core/logging/logging.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QTextStream>
-#include <QXmppClient.h>
 
 #include <algorithm>
 
@@ -16,9 +16,9 @@ namespace QML {
 
 const char* const XmppDebugConsole::SceneUrl = "qrc:/windows/XmppDebugConsole/XmppDebugConsole.qml";
 
-XmppDebugConsole::XmppDebugConsole(QXmppClient* client, QWidget* parent)
+XmppDebugConsole::XmppDebugConsole(Vorn::Backend::ConsoleStream* stream, QWidget* parent)
     : Window(true, parent)
-    , m_Client(client)
+    , m_Stream(stream)
 {
     ZU_LOG_DEBUG << "XmppDebugConsole created";
     setAttribute(Qt::WA_DeleteOnClose, true);
@@ -30,9 +30,9 @@ XmppDebugConsole::~XmppDebugConsole()
     ZU_LOG_DEBUG << "XmppDebugConsole destroyed";
 }
 
-QXmppClient* XmppDebugConsole::client() const
+Vorn::Backend::ConsoleStream* XmppDebugConsole::stream() const
 {
-    return m_Client.data();
+    return m_Stream.data();
 }
 
 bool XmppDebugConsole::connectAndShow()
@@ -48,11 +48,11 @@ bool XmppDebugConsole::connectAndShow()
     return ready;
 }
 
-void XmppDebugConsole::followClient(QXmppClient* client)
+void XmppDebugConsole::followStream(Vorn::Backend::ConsoleStream* stream)
 {
-    if (client == m_Client)
+    if (stream == m_Stream)
         return;
-    m_Client = client;
+    m_Stream = stream;
     QQuickItem* root = view() ? view()->rootObject() : nullptr;
     if (root)
         tie(root);
@@ -60,35 +60,34 @@ void XmppDebugConsole::followClient(QXmppClient* client)
 
 bool XmppDebugConsole::tie(QQuickItem* root)
 {
-    // The scene is new on each load; the client and the stream are not: their ties are made
-    // afresh so that they never double.
+    // The scene is new on each load; the stream is not: its ties are made afresh so that they
+    // never double.
     for (const QMetaObject::Connection& connection : qAsConst(m_Ties))
         disconnect(connection);
     m_Ties.clear();
-    QXmppClient* client = m_Client.data();
-    auto* stream = client ? client->property("debugStream").value<QObject*>() : nullptr;
+    Vorn::Backend::ConsoleStream* stream = m_Stream.data();
     if (!stream)
         return false;
     ZU_LOG_INFO << "Connecting the debug console to the XMPP stream";
-    m_Ties << ZU_CONNECT(root, SIGNAL(sendData(QString)), stream, SLOT(emulateSentData(QString)))
-           << ZU_CONNECT(root, SIGNAL(receiveData(QString)), stream, SLOT(emulateReceivedData(QString)))
-           << ZU_CONNECT(
-                  this, SIGNAL(runScritpData(QString, QString)), stream, SLOT(emulateScriptedData(QString, QString)))
-           << ZU_CONNECT(client, &QXmppClient::logMessage, this, &XmppDebugConsole::handleTrafficUpdate);
+    using Vorn::Backend::ConsoleStream;
+    m_Ties << ZU_CONNECT(root, SIGNAL(sendData(QString)), stream, SLOT(sendText(QString)))
+           << ZU_CONNECT(root, SIGNAL(receiveData(QString)), stream, SLOT(receiveText(QString)))
+           << ZU_CONNECT(this, &XmppDebugConsole::runScritpData, stream, &ConsoleStream::playScript)
+           << ZU_CONNECT(stream, &ConsoleStream::logged, this, &XmppDebugConsole::handleTrafficUpdate);
     return std::all_of(m_Ties.cbegin(), m_Ties.cend(), [](const QMetaObject::Connection& tied) { return bool(tied); });
 }
 
-void XmppDebugConsole::handleTrafficUpdate(QXmppLogger::MessageType mestype, const QString& text)
+void XmppDebugConsole::handleTrafficUpdate(int kind, const QString& text)
 {
     if (text.size() <= ShownChars) {
-        emit trafficUpdate(int(mestype), text);
+        emit trafficUpdate(kind, text);
         return;
     }
     // Not between the halves of a character. The count has a row of its own: the list shows a
     // stanza indented, as far as it reads.
     const int shown = text.at(ShownChars - 1).isHighSurrogate() ? ShownChars - 1 : ShownChars;
-    emit trafficUpdate(int(mestype), text.left(shown));
-    emit trafficUpdate(int(QXmppLogger::InformationMessage),
+    emit trafficUpdate(kind, text.left(shown));
+    emit trafficUpdate(int(Vorn::Backend::ConsoleStream::Information),
         tr("\u2026 %1 more characters of the line above not shown").arg(text.size() - shown));
 }
 

@@ -5,10 +5,14 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QXmppLogger.h>
 
 class QQuickItem;
-class QXmppClient;
+
+namespace Vorn {
+namespace Backend {
+class ConsoleStream;
+}
+} // namespace Vorn
 
 namespace Dialogs {
 class FileDialog;
@@ -16,13 +20,12 @@ class FileDialog;
 
 namespace QML {
 
-// The XMPP debug console: the traffic of one XMPP client (stanzas sent and received, its debug,
-// information and warning lines) and a way to send or receive raw XML, typed or from a script
-// file, on the client's real stream. Only the program's own client (the XMPP back end's, which
-// offers it as its "debugStream" property) has that stream; with any other, or none, the console
-// stays hidden. A reconnection brings a new client,
-// which the console follows (followClient) from its sign-in on. The list keeps the last KeptRows
-// rows. Always on top; it deletes itself when closed.
+// The XMPP debug console: the traffic of the XMPP back end's stream (stanzas sent and received,
+// its debug, information and warning lines) and a way to send or receive raw XML, typed or from a
+// script file, on that stream, all through the back end's Backend::ConsoleStream; without one the
+// console stays hidden. A reconnection brings a new stream, which the console follows
+// (followStream) from its sign-in on. The list keeps the last KeptRows rows. Always on top; it
+// deletes itself when closed.
 class XmppDebugConsole : public Window
 {
     Q_OBJECT
@@ -34,19 +37,18 @@ public:
     // The rows the list keeps (its scene's keptRows): the oldest go first.
     static const int KeptRows = 2000;
 
-    XmppDebugConsole(QXmppClient* client, QWidget* parent = nullptr);
+    XmppDebugConsole(Vorn::Backend::ConsoleStream* stream, QWidget* parent = nullptr);
     ~XmppDebugConsole() override;
 
-    // Loads the scene afresh (an empty list), ties it to the client's traffic and stream and
-    // shows the window. False, with the window left hidden, when the scene does not load, there is
-    // no stream for the console or a connection fails. Again while shown: the connections to the
-    // client and the stream are not doubled.
+    // Loads the scene afresh (an empty list), ties it to the stream's log and input and shows the
+    // window. False, with the window left hidden, when the scene does not load, there is no stream
+    // or a connection fails. Again while shown: the connections to the stream are not doubled.
     bool connectAndShow();
-    // Null once the client has gone.
-    QXmppClient* client() const;
-    // The client the console shows from now on: the list goes on with its traffic, and what the
-    // console sends goes to its stream. Null shows nothing until the next.
-    void followClient(QXmppClient* client);
+    // Null once the stream has gone.
+    Vorn::Backend::ConsoleStream* stream() const;
+    // The stream the console shows from now on: the list goes on with its log, and what the console
+    // sends goes to it. Null shows nothing until the next.
+    void followStream(Vorn::Backend::ConsoleStream* stream);
 
 signals:
     void trafficUpdate(int message_type, const QString& text);
@@ -55,8 +57,9 @@ signals:
 
 public slots:
     // Passes the line on to the list, no longer than ShownChars, and a row that counts the rest.
-    // The client redacts its lines before it sends them, so the cut never shows part of a secret.
-    void handleTrafficUpdate(QXmppLogger::MessageType mestype, const QString& text);
+    // kind is a Backend::ConsoleStream::Kind. The back end redacts its lines before it tells them,
+    // so the cut never shows part of a secret.
+    void handleTrafficUpdate(int kind, const QString& text);
     void closeOnSignOut();
     // Asks for a script file; the chosen one goes to runScript().
     void openScript();
@@ -65,11 +68,11 @@ public slots:
     void runScript(const QString& file);
 
 private:
-    // Ties the scene to the client's traffic and stream in place of the ties before; false when
-    // there is no stream or a tie fails.
+    // Ties the scene to the stream in place of the ties before; false when there is no stream or a
+    // tie fails.
     bool tie(QQuickItem* root);
 
-    QPointer<QXmppClient> m_Client;
+    QPointer<Vorn::Backend::ConsoleStream> m_Stream;
     QList<QMetaObject::Connection> m_Ties;
     QPointer<Dialogs::FileDialog> m_ScriptDialog;
 };

@@ -47,6 +47,7 @@
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/xmpp/client.h"
+#include "vorn/xmpp/client_console.h"
 #include "zu/bytes.h"
 
 #include <QAction>
@@ -748,8 +749,8 @@ void TestMainWindow::xmppConsoleShortcut()
     }
     QVERIFY(key);
 
-    // Neither a session without XMPP nor one whose XMPP sub-session has no client (the simulated
-    // service) opens a console.
+    // Neither a session without XMPP nor one whose XMPP sub-session has no console stream (the
+    // simulated service) opens a console.
     LogCapture log;
     emit key->activated();
     fixture.session.addXmpp(Vorn::Sessions::SubSession::Connected, true);
@@ -758,25 +759,25 @@ void TestMainWindow::xmppConsoleShortcut()
     QVERIFY(!toolWindowsOf(window)->xmppDebugConsole());
 
     Vorn::Xmpp::Client client;
-    fixture.session.getSubSession(Vorn::Sessions::SubSession::XMPP)->setXmppClient(&client);
+    fixture.session.getSubSession(Vorn::Sessions::SubSession::XMPP)->setConsoleStream(client.console());
     emit key->activated();
     QPointer<QML::XmppDebugConsole> console = toolWindowsOf(window)->xmppDebugConsole();
     QVERIFY(console);
     QVERIFY(console->isVisible());
-    QCOMPARE(console->client(), &client);
+    QCOMPARE(console->stream(), client.console());
     // A second request reloads the same console, its links made once.
     emit key->activated();
     QCOMPARE(toolWindowsOf(window)->xmppDebugConsole(), console.data());
     QVERIFY(console->isVisible());
     QVERIFY(log.messages(Zu::Core::Logging::Error).filter(QStringLiteral("_check___ failed")).isEmpty());
 
-    // A reconnection hands over a new client: the same console follows it, and shows its traffic
-    // and no longer the old one's.
+    // A reconnection hands over a new client's stream: the same console follows it, and shows its
+    // traffic and no longer the old one's.
     QSignalSpy traffic(console.data(), &QML::XmppDebugConsole::trafficUpdate);
     Vorn::Xmpp::Client next;
-    fixture.session.getSubSession(Vorn::Sessions::SubSession::XMPP)->setXmppClient(&next);
+    fixture.session.getSubSession(Vorn::Sessions::SubSession::XMPP)->setConsoleStream(next.console());
     QCOMPARE(toolWindowsOf(window)->xmppDebugConsole(), console.data());
-    QCOMPARE(console->client(), &next);
+    QCOMPARE(console->stream(), next.console());
     emit client.logMessage(QXmppLogger::InformationMessage, QStringLiteral("from the old stream"));
     emit next.logMessage(QXmppLogger::InformationMessage, QStringLiteral("from the new stream"));
     QCOMPARE(traffic.count(), 1);

@@ -1,7 +1,7 @@
-// The XMPP debug console on the program's XMPP client: the client's traffic as rows (filtered,
-// prefixed and indented by type), the input sent or received on the client's stream, scripts
-// from a file, the keys, and closing on sign-out. A client without the console's stream leaves it
-// hidden.
+// The XMPP debug console on the console stream of the program's XMPP client: the client's traffic
+// as rows (filtered, prefixed and indented by type), the input sent or received on the client's
+// stream, scripts from a file, the keys, and closing on sign-out. Without a stream, or once it has
+// gone, the console stays hidden.
 #include "Dialogs/file_dialog.h"
 #include "Dialogs/file_dialog_test_answer.h"
 #include "libqml/components/xmpp_debug_console.h"
@@ -13,6 +13,7 @@
 #include "support/temp_xdg_dirs.h"
 #include "support/xmpp_peer.h"
 #include "vorn/xmpp/client.h"
+#include "vorn/xmpp/client_console.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
@@ -116,7 +117,7 @@ void TestXmppDebugConsole::cleanup()
 
 void TestXmppDebugConsole::open()
 {
-    m_Console = new QML::XmppDebugConsole(m_Client.get());
+    m_Console = new QML::XmppDebugConsole(m_Client->console());
     QVERIFY(m_Console->connectAndShow());
     QVERIFY(m_Console->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(m_Console.data()));
@@ -433,8 +434,10 @@ void TestXmppDebugConsole::signOutClosesIt()
 void TestXmppDebugConsole::notReadyWithoutTheStream()
 {
     LogCapture log;
-    QXmppClient plain;
-    m_Console = new QML::XmppDebugConsole(&plain);
+    // A stream that went with its client.
+    m_Console = new QML::XmppDebugConsole(m_Client->console());
+    m_Client.reset();
+    QVERIFY(!m_Console->stream());
     QVERIFY(!m_Console->connectAndShow());
     QVERIFY(!m_Console->isVisible());
     delete m_Console;

@@ -26,16 +26,16 @@ Rectangle {
 
     function prefixOf(type) {
         switch (type) {
-        case K.QXmppLogger.DebugMessage:
+        case K.ConsoleStream.Debug:
             return "DEBUG: "
-        case K.QXmppLogger.InformationMessage:
-        case K.QXmppLogger.AnyMessage:
+        case K.ConsoleStream.Information:
+        case K.ConsoleStream.Any:
             return "INFO: "
-        case K.QXmppLogger.WarningMessage:
+        case K.ConsoleStream.Warning:
             return "WARNING: "
-        case K.QXmppLogger.ReceivedMessage:
+        case K.ConsoleStream.Received:
             return "RECEIVED: "
-        case K.QXmppLogger.SentMessage:
+        case K.ConsoleStream.Sent:
             return "SENT: "
         default:
             return "ERROR NOT FOUND: "
@@ -43,18 +43,18 @@ Rectangle {
     }
 
     function colorOf(type) {
-        if (type === K.QXmppLogger.ReceivedMessage)
+        if (type === K.ConsoleStream.Received)
             return K.Style.colors.redText
-        if (type === K.QXmppLogger.SentMessage)
+        if (type === K.ConsoleStream.Sent)
             return "blue"
         return K.Style.colors.blackText
     }
 
     function appendTraffic(type, text) {
-        var stanza = type === K.QXmppLogger.SentMessage || type === K.QXmppLogger.ReceivedMessage
+        var stanza = type === K.ConsoleStream.Sent || type === K.ConsoleStream.Received
         var notice = stanza ? Traffic.droppedNotice(text, filters.enabled) : ""
         if (notice !== "") {
-            type = K.QXmppLogger.InformationMessage
+            type = K.ConsoleStream.Information
             text = notice
             stanza = false
         }
