@@ -1,6 +1,7 @@
 #include "password_change_notification.h"
 
 #include "Utils/windowing/quiet_show.h"
+#include "Widgets/key_focus_style.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -131,6 +132,11 @@ void PasswordChangeNotification::buildForm()
 
     m_Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, m_Content);
     m_Buttons->setObjectName(QStringLiteral("buttons"));
+    // Named for what finds them: tests, and accessibility tools where the text changes by state.
+    m_Buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    m_Buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    // OK is the default button, which looks focused whether it has the keys or not.
+    Widgets::KeyFocusStyle::applyToButtons(m_Content);
     m_Layout->addWidget(m_Buttons);
 }
 

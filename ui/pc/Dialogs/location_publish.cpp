@@ -3,6 +3,7 @@
 #include "Dialogs/time_zone_list.h"
 #include "Utils/text/constants.h"
 #include "Utils/text/string_helper.h"
+#include "Widgets/key_focus_style.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
 
@@ -14,10 +15,12 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -44,6 +47,8 @@ LocationPublish::LocationPublish(QWidget* parent)
     : Widgets::Window(parent, false, true)
 {
     buildForm();
+    // Its default button looks focused whether it has the keys or not.
+    Widgets::KeyFocusStyle::applyToButtons(this);
     setCanMaximize(false);
     setResizable(false);
     m_TimeZones = TimeZoneList::read(TimeZoneFile);
@@ -319,6 +324,28 @@ void LocationPublish::resetAndHide()
     m_TimeComboBox->setCurrentIndex(0);
     hide();
     m_Clock.stop();
+}
+
+void LocationPublish::showEvent(QShowEvent* event)
+{
+    Widgets::Window::showEvent(event);
+    if (!event->spontaneous())
+        m_SetLocationButton->setFocus(Qt::OtherFocusReason);
+}
+
+void LocationPublish::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        Widgets::Window::keyPressEvent(event);
+        return;
+    }
+    // The window is no dialog, so Qt gives its default button no Return of its own.
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (!button)
+        button = m_SetLocationButton;
+    if (button->isEnabled())
+        button->click();
+    event->accept();
 }
 
 void LocationPublish::changeEvent(QEvent* event)

@@ -54,6 +54,10 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Each opening puts the keys on the default button, as the first did.
+    void showEvent(QShowEvent* event) override;
+    // Return and Enter press the button that has the keys, else the default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildForm();

@@ -6,6 +6,7 @@
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -71,6 +72,8 @@ private slots:
     void description_data();
     void description();
     void restoreStateRepeatsTheLastManualChoice();
+    void opensWithTheKeysOnPublishAndReturnPublishes_data();
+    void opensWithTheKeysOnPublishAndReturnPublishes();
 
 private:
     std::unique_ptr<SettingsStoreFixture> m_Stores;
@@ -338,6 +341,57 @@ void TestLocationPublish::restoreStateRepeatsTheLastManualChoice()
     QCOMPARE(combo->itemText(4), QStringLiteral("(UTC-05:00) (Automatic time)"));
     QVERIFY(child<QCheckBox>(dialog, "dstCheckBox")->isEnabled());
     QCOMPARE(dialog.getManualLocationInfo().getTimeZone(), QStringLiteral("+04:00"));
+}
+
+void TestLocationPublish::opensWithTheKeysOnPublishAndReturnPublishes_data()
+{
+    // Where Return is pressed: "" where the keys are on opening.
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("published");
+    QTest::newRow("on opening") << "" << true;
+    QTest::newRow("in the location field") << "regionEdit" << true;
+    QTest::newRow("on a choice") << "autoLocation" << true;
+    QTest::newRow("on the ask box") << "alwaysAskCheckbox" << true;
+    QTest::newRow("on No Location") << "clearLocationButton" << false;
+}
+
+// Opened by the user, the window has the keys on its default button "Publish Location", also when
+// it opens again after the keys were elsewhere; Return publishes from any of its controls but
+// "No Location", which Return presses instead.
+void TestLocationPublish::opensWithTheKeysOnPublishAndReturnPublishes()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, published);
+    LocationPublish dialog;
+    dialog.locationsReceived(automaticLocation("Austin", "TX", "United States"), Info());
+    auto* publish = child<QPushButton>(dialog, "setLocationButton");
+    for (int opening = 0; opening < 2; ++opening) {
+        dialog.restoreState();
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        // The window's own focus: the test platform does not always hand an opened window the keys.
+        QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(publish));
+        // The keys go elsewhere before it closes.
+        child<QLineEdit>(dialog, "regionEdit")->setFocus();
+        dialog.close();
+        QVERIFY(!dialog.isVisible());
+    }
+    dialog.restoreState();
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    if (!from.isEmpty()) {
+        // A manual location typed first, for the field's row.
+        if (from == QLatin1String("regionEdit"))
+            QTest::keyClicks(child<QWidget>(dialog, "regionEdit"), QStringLiteral("Lab"));
+        child<QWidget>(dialog, from.toLatin1().constData())->setFocus();
+    }
+    QSignalSpy changed(&dialog, &LocationPublish::locationChanged);
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(2).toBool(), published);
+    QVERIFY(!dialog.isVisible());
 }
 
 QTEST_MAIN(TestLocationPublish)

@@ -3,6 +3,7 @@
 #include "Dialogs/location_publish.h"
 #include "Utils/presence/presence_action.h"
 #include "Utils/text/qobject_language_change.h"
+#include "Utils/windowing/quiet_show.h"
 #include "vorn/presence/presence_data.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "zu/core/logging/logging.h"
@@ -141,9 +142,18 @@ void PresenceHelper::showLocationPublish()
     if (!m_LocationDialog || !m_LocationEnabled)
         return;
     m_LocationDialog->restoreState();
+    m_LocationDialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
     m_LocationDialog->show();
     m_LocationDialog->raise();
     m_LocationDialog->activateWindow();
+}
+
+void PresenceHelper::askLocation()
+{
+    if (!m_LocationDialog || !m_LocationEnabled)
+        return;
+    m_LocationDialog->restoreState();
+    Utils::showWithoutKeyboard(m_LocationDialog.data());
 }
 
 void PresenceHelper::sessionReconnectionStateChanged(Vorn::Sessions::SessionManagerBase*, bool reconnecting)
@@ -210,7 +220,7 @@ void PresenceHelper::handleLocations()
     const bool dontAskAgain = Vorn::readSetting(SettingsCatalogue::LocationDontAskAgain);
     if (newAddress && !dontAskAgain && Vorn::readSetting(SettingsCatalogue::LocationAccepted)) {
         ZU_LOG_INFO << "Lets publish.";
-        showLocationPublish();
+        askLocation();
         return;
     }
     if (!Vorn::readSetting(SettingsCatalogue::LocationAccepted, true)) {

@@ -68,6 +68,8 @@ public slots:
 
 private:
     void retranslate();
+    // The question a new network address brings, without the keyboard of the window the user types in.
+    void askLocation();
     void handleLocations();
     void setLocation(const Vorn::Utils::Location::Info& info, bool force);
 

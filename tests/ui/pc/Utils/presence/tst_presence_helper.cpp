@@ -282,6 +282,9 @@ void TestPresenceHelper::locationPublishing()
     QTRY_COMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).value<Info>().getCity(), QStringLiteral("Berlin"));
     QCOMPARE(helper()->locationDialog()->isVisible(), asks);
+    // The question comes by itself: it leaves the keyboard where the user types. (The test platform
+    // activates every window it shows, so only the way it is shown can be checked.)
+    QCOMPARE(helper()->locationDialog()->testAttribute(Qt::WA_ShowWithoutActivating), asks);
     if (published == QLatin1String("none")) {
         // Nothing is to come: only a short wait can show it.
         QTest::qWait(20);
@@ -299,6 +302,10 @@ void TestPresenceHelper::locationPublishing()
         QVERIFY(location.value(QStringLiteral("city")).toString().isEmpty());
     }
     QCOMPARE(Vorn::readSetting(SettingsCatalogue::LocationLastIpAddress), storedAddress);
+    // The user's own click on the location brings it with the keys.
+    helper()->showLocationPublish();
+    QVERIFY(!helper()->locationDialog()->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(QTest::qWaitForWindowActive(helper()->locationDialog()));
 }
 
 void TestPresenceHelper::locationOffIgnoresEverything()
