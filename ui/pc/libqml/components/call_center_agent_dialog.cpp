@@ -1,6 +1,7 @@
 #include "libqml/components/call_center_agent_dialog.h"
 
 #include "Widgets/cutting_label.h"
+#include "Widgets/key_focus_style.h"
 #include "libqml/components/ui_call_center_agent_dialog.h"
 #include "vorn/models/call_center_agent_model.h"
 #include "vorn/services/call_center_agent_handler.h"
@@ -70,6 +71,8 @@ CallCenterAgentDialog::CallCenterAgentDialog(
     m_Form->setupUi(this);
     retranslateTexts();
     m_Form->publishStatus->hide();
+    // Save is the default button, which looks focused whether it has the keys or not.
+    Widgets::KeyFocusStyle::applyToButtons(this);
     checkConnection(bool(connect(m_Form->buttonBox->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
                         &QWidget::close)),
         "___connect3_check___");
@@ -247,6 +250,17 @@ void CallCenterAgentDialog::createQueueList()
         }
         rows->addStretch();
         m_Form->scrollArea->setWidget(contents);
+        // Tab goes as the controls stand: the state, each queue's choice, Save, Cancel. The area is
+        // no stop of its own; it scrolls to the choice that has the keys.
+        m_Form->scrollArea->setFocusPolicy(Qt::NoFocus);
+        QWidget* previous = m_Form->acdStatusComboBox;
+        for (QComboBox* combo : contents->findChildren<QComboBox*>()) {
+            setTabOrder(previous, combo);
+            previous = combo;
+        }
+        setTabOrder(previous, m_Form->buttonBox->button(QDialogButtonBox::Save));
+        setTabOrder(
+            m_Form->buttonBox->button(QDialogButtonBox::Save), m_Form->buttonBox->button(QDialogButtonBox::Cancel));
     } else {
         m_Form->scrollArea->hide();
         m_Form->noQueueLabel->setText(tr("No queues assigned"));

@@ -4,6 +4,7 @@
 // of language.
 #include "Widgets/cutting_label.h"
 #include "libqml/components/call_center_agent_dialog.h"
+#include "support/keyboard_reach.h"
 #include "support/marking_translator.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
@@ -89,6 +90,7 @@ private slots:
     void sessionWithoutAnAgent();
     void languageChangeKeepsTheChoices();
     void stateComboShowsWholeNamesAndEscapeCancels();
+    void keyboardAloneReachesEveryControlAndSaves();
 
 private:
     // Signs in, opens the dialog as the main window does and waits until it shows.
@@ -472,6 +474,43 @@ void TestCallCenterAgentDialog::stateComboShowsWholeNamesAndEscapeCancels()
     QTest::keyClick(m_Dialog, Qt::Key_Escape);
     QTRY_VERIFY(!m_Dialog);
     QVERIFY(m_Sim.service->requests(Request::PublishCallCentreAgent).isEmpty());
+}
+
+// By keyboard alone: Tab goes round every control (the state, each queue's choice, Save and
+// Cancel), the state before the queues and Save before Cancel, each showing it has the keys, and
+// Space on Save publishes.
+void TestCallCenterAgentDialog::keyboardAloneReachesEveryControlAndSaves()
+{
+    open(agent(TwoCodes));
+    QVERIFY(QTest::qWaitForWindowExposed(m_Dialog));
+    QTRY_COMPARE(queueCombos().size(), 3);
+    m_Dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Dialog));
+    QList<TabWalk::Stop> stops;
+    const QString faults = KeyboardReach::check(m_Dialog, &stops);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    // Places in the round, counted from the state.
+    int start = 0;
+    while (start < stops.size() && stops.at(start).widget != states())
+        ++start;
+    QVERIFY(start < stops.size());
+    const auto at = [&stops, start](const QWidget* widget) {
+        for (int i = 0; i < stops.size(); ++i)
+            if (stops.at((start + i) % stops.size()).widget == widget)
+                return i;
+        return -1;
+    };
+    QPushButton* cancel = child<QDialogButtonBox>(m_Dialog, "buttonBox")->button(QDialogButtonBox::Cancel);
+    const QString walked = TabWalk::names(stops).join(QLatin1Char(' '));
+    // A queue the agent may not leave has its choice disabled, no stop.
+    for (QComboBox* queue : queueCombos())
+        if (queue->isEnabled())
+            QVERIFY2(at(states()) < at(queue) && at(queue) < at(saveButton()), qPrintable(walked));
+    QVERIFY2(at(saveButton()) < at(cancel), qPrintable(walked));
+
+    QVERIFY(KeyboardReach::tabTo(m_Dialog, saveButton()) >= 0);
+    QTest::keyClick(saveButton(), Qt::Key_Space);
+    QTRY_COMPARE(m_Sim.service->requests(Request::PublishCallCentreAgent).size(), 1);
 }
 
 QTEST_MAIN(TestCallCenterAgentDialog)

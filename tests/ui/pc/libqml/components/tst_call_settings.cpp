@@ -6,6 +6,7 @@
 #include "libqml/components/call_settings_tab_detail.h"
 #include "libqml/components/call_settings_tab_detail_list.h"
 #include "libqml/utils/style.h"
+#include "support/keyboard_reach.h"
 #include "support/marking_translator.h"
 #include "support/qml_scene.h"
 #include "support/qml_test_main.h"
@@ -121,6 +122,8 @@ private slots:
     void errorShownFollowsALanguageChange();
     void escapeLeavesTheNumberBeingTypedFirst();
     void pageSignalsReachTheirControllers();
+    void keyboardAloneReachesEveryControlOfEachPage_data();
+    void keyboardAloneReachesEveryControlOfEachPage();
 
 private:
     // Signs in to an account of this fixture and opens the window over the session, or over a
@@ -735,6 +738,35 @@ void TestCallSettings::pageSignalsReachTheirControllers()
     QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
     QCOMPARE(m_Sim.service->requests(Request::AddAnywhereLocation).size(), 1);
     QCOMPARE(m_Sim.service->requests(Request::SaveSimultaneousRing).size(), 1);
+}
+
+void TestCallSettings::keyboardAloneReachesEveryControlOfEachPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("pageName");
+    QTest::newRow("anywhere") << 1 << "halcyraAnywhere";
+    QTest::newRow("remote office") << 2 << "remoteOffice";
+    QTest::newRow("simultaneous ring") << 3 << "simultaneousRingPersonal";
+    QTest::newRow("call forwarding") << 4 << "callForwarding";
+    QTest::newRow("do not disturb") << 5 << "doNotDisturb";
+    QTest::newRow("hide number") << 6 << "hideNumber";
+}
+
+// By keyboard alone: on each page Tab goes round every control the window shows (the page tabs
+// and the page's own), each showing it has the keys.
+void TestCallSettings::keyboardAloneReachesEveryControlOfEachPage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, pageName);
+    open(everything());
+    QTRY_COMPARE(m_Sim.session->getRequestChannel()->pendingCount(), 0);
+    m_Window->showTab(page);
+    QTRY_COMPARE(m_Window->currentPage(), pageName);
+    QVERIFY(m_Scene->waitForFrame());
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window));
+    const QString faults = KeyboardReach::check(m_Window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 ZARN_QML_TEST_MAIN(TestCallSettings)

@@ -10,6 +10,7 @@
 #include "libqml/components/contact_card.h"
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
+#include "support/keyboard_reach.h"
 #include "support/qml_scene.h"
 #include "support/qml_test_main.h"
 #include "support/scene_items.h"
@@ -117,6 +118,8 @@ private slots:
     void addContactActionSynchronisesFirst();
     void cancelInAddModeDeletesOnlyTheCardsContact();
     void sessionEndsWhileCardsAreOpen();
+    void keyboardAloneReachesEveryControl_data();
+    void keyboardAloneReachesEveryControl();
 
 private:
     void start(const QString& configValues);
@@ -745,6 +748,36 @@ void TestContactCard::sessionEndsWhileCardsAreOpen()
     // Nothing is to come: only a short wait can show it.
     QTest::qWait(20);
     QCOMPARE(m_Sim.service->requests(Request::RemoveContact).size(), 0);
+}
+
+void TestContactCard::keyboardAloneReachesEveryControl_data()
+{
+    QTest::addColumn<int>("contactId");
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("viewed") << 1 << false;
+    QTest::newRow("edited") << 1 << true;
+    QTest::newRow("new") << 0 << true;
+}
+
+// By keyboard alone: Tab goes round every control of the card (its fields and its footer's
+// buttons), each showing it has the keys; Space on Edit starts editing, Space on Cancel ends it.
+void TestContactCard::keyboardAloneReachesEveryControl()
+{
+    QFETCH(int, contactId);
+    QFETCH(bool, edit);
+    start(withXmpp(true));
+    QML::ContactCard* card = open(contactId ? contacts()->getContact(contactId) : nullptr, edit);
+    QVERIFY(card);
+    QCOMPARE(card->editMode(), edit);
+    QVERIFY(m_Scene->waitForFrame());
+    const QString faults = KeyboardReach::check(card);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    if (!contactId)
+        return;
+    const QString button = edit ? QStringLiteral("cancelButton") : QStringLiteral("editButton");
+    QVERIFY(KeyboardReach::tabTo(card, m_Scene->item(button)) >= 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(card->editMode(), !edit);
 }
 
 ZARN_QML_TEST_MAIN(TestContactCard)

@@ -80,17 +80,21 @@ Rectangle {
             items[i].restore()
     }
 
-    // Tab and Backtab go round the visible editable fields.
+    // Tab and Backtab go through the visible editable fields and, past the last (before the
+    // first), on to the card's buttons.
     function moveFocus(row, forward) {
         var count = fields.count
-        for (var step = 1; step <= count; ++step) {
-            var next = fields.itemAt(((row + (forward ? step : -step)) % count + count) % count)
+        for (var at = row + (forward ? 1 : -1); at >= 0 && at < count; at += forward ? 1 : -1) {
+            var next = fields.itemAt(at)
             if (next && next.visible && next.editable) {
                 next.takeFocus()
                 flick.contentY = Math.max(0, Math.min(next.y, flick.contentHeight - flick.height))
                 return
             }
         }
+        var beyond = forward ? footer.nextItemInFocusChain(true) : fields.itemAt(row).nextItemInFocusChain(false)
+        if (beyond)
+            beyond.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
 
     Connections {

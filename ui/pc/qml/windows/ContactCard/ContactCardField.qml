@@ -92,6 +92,8 @@ Item {
         clip: true
         readOnly: !field.editable
         activeFocusOnPress: field.editable
+        // Tab goes through the fields the user can change.
+        activeFocusOnTab: field.editable && field.visible
         maximumLength: 100
         selectByMouse: field.editable
         font.pixelSize: 12

@@ -35,6 +35,7 @@ Rectangle {
 
     CommunicationButtons {
         objectName: "communicationButtons"
+        keyboardFocusable: true
         anchors { left: parent.left; top: parent.top }
         visible: footer.card !== null && !footer.card.editMode && (!footer.card.addMode || footer.temporary)
         model: footer.card ? footer.card.actionsProvider : null
@@ -48,12 +49,14 @@ Rectangle {
 
         TextButton {
             objectName: "importButton"
+            keyboardFocusable: true
             visible: footer.card !== null && footer.card.importFromDirectoryPossible
             label.text: qsTr("Import") + languageMark()
             onClicked: footer.card.importFromDirectory()
         }
         TextButton {
             objectName: "addButton"
+            keyboardFocusable: true
             visible: footer.card !== null && (footer.card.addMode || footer.temporary) && footer.addAction !== null
                      && footer.addAction.enabled
             enabled: footer.anyFieldHasValue
@@ -66,6 +69,7 @@ Rectangle {
         }
         TextButton {
             objectName: "saveButton"
+            keyboardFocusable: true
             visible: footer.card !== null && footer.card.editMode
             label.text: qsTr("Save") + languageMark()
             onClicked: {
@@ -76,6 +80,7 @@ Rectangle {
         }
         TextButton {
             objectName: "cancelButton"
+            keyboardFocusable: true
             visible: footer.card !== null && (footer.card.addMode || footer.card.editMode)
             label.text: qsTr("Cancel") + languageMark()
             onClicked: {
@@ -90,12 +95,14 @@ Rectangle {
         }
         TextButton {
             objectName: "editButton"
+            keyboardFocusable: true
             visible: footer.viewing && !footer.temporary && !footer.card.readOnlyMode
             label.text: qsTr("Edit") + languageMark()
             onClicked: footer.card.editMode = true
         }
         TextButton {
             objectName: "deleteButton"
+            keyboardFocusable: true
             visible: footer.viewing && !footer.temporary && !footer.card.readOnlyMode
             label.text: qsTr("Delete") + languageMark()
             onClicked: footer.card.deleteContact()
