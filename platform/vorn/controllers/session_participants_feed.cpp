@@ -100,14 +100,22 @@ void SessionParticipantsFeed::watchShare(CommunicationSession* session, Vorn::Mo
     using Vorn::Webcollab::WebcollabBase;
     WebcollabBase* share = session->getWebCollab();
     const auto update = [share, model] {
-        const bool presenting = share && share->getState() != WebcollabBase::None;
+        const int state = share ? share->getState() : int(WebcollabBase::None);
+        const bool presenting = state != WebcollabBase::None;
         model->setFloorHolder(
             presenting ? share->presenterId() : QString(), presenting ? share->presenterName() : QString());
+        // Who is in the share: nobody once it ended or failed; the user only while inside it.
+        const bool running = presenting && state != WebcollabBase::Error;
+        const bool ownIn = running
+            && (state == WebcollabBase::Joined || state == WebcollabBase::Sharing || state == WebcollabBase::SharePaused
+                || state == WebcollabBase::ViewingShare || state == WebcollabBase::Reconnecting);
+        model->setShareParties(running ? share->participantAddresses() : QStringList(), ownIn);
     };
     update();
     if (share) {
         connect(share, &WebcollabBase::presenterChanged, model, update);
         connect(share, &WebcollabBase::stateChanged, model, update);
+        connect(share, &WebcollabBase::participantsChanged, model, update);
     }
 }
 

@@ -23,7 +23,8 @@ class XmppChatController;
 
 // Makes each session's participants model and keeps it fed: the room's occupants (from the chat
 // controller) for a group chat, the other party of a one-to-one chat, the call's conference parties,
-// and the conference participants' muted state and the conference lock the service reports.
+// who is in the desktop share, and the conference participants' muted state and the conference lock
+// the service reports.
 class SessionParticipantsFeed : public QObject
 {
     Q_OBJECT
@@ -41,7 +42,7 @@ public:
 private:
     void refresh(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model) const;
     void watchCall(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model);
-    // The share's presenter is the participants' floor holder.
+    // The share's presenter is the participants' floor holder; who is in the share has its state bit.
     static void watchShare(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model);
 
     QPointer<Requests::RequestChannel> m_Requests;

@@ -263,11 +263,11 @@ void CommsSessionParticipants::applyOccupants(const QList<Vorn::Backend::Occupan
         m_OccupantsKnown = true;
 }
 
-void CommsSessionParticipants::setCallParties(const QStringList& parties, bool ownInCall)
+void CommsSessionParticipants::applyParties(int bit, const QStringList& parties, bool ownIn)
 {
     QSet<Participant*> present;
     QStringList everyone = parties;
-    if (ownInCall && !m_OwnAddresses.isEmpty())
+    if (ownIn && !m_OwnAddresses.isEmpty())
         everyone.prepend(m_OwnAddresses.first());
     for (const QString& party : qAsConst(everyone)) {
         if (bare(party).isEmpty())
@@ -275,14 +275,27 @@ void CommsSessionParticipants::setCallParties(const QStringList& parties, bool o
         bool added = false;
         Participant* participant = findOrAdd(party, &added);
         present.insert(participant);
-        participant->setCallParticipantRole(Participant::RoleParticipant);
-        participant->setState(participant->getState() | Participant::Call);
+        if (bit == Participant::Call)
+            participant->setCallParticipantRole(Participant::RoleParticipant);
+        participant->setState(participant->getState() | bit);
     }
-    for (Participant* participant : qAsConst(m_Rows)) {
-        if (!present.contains(participant))
-            participant->setCallParticipantRole(Participant::RoleNone);
+    if (bit == Participant::Call) {
+        for (Participant* participant : qAsConst(m_Rows)) {
+            if (!present.contains(participant))
+                participant->setCallParticipantRole(Participant::RoleNone);
+        }
     }
-    dropBit(Participant::Call, present, false);
+    dropBit(bit, present, false);
+}
+
+void CommsSessionParticipants::setCallParties(const QStringList& parties, bool ownInCall)
+{
+    applyParties(Participant::Call, parties, ownInCall);
+}
+
+void CommsSessionParticipants::setShareParties(const QStringList& parties, bool ownInShare)
+{
+    applyParties(Participant::Webcollab, parties, ownInShare);
 }
 
 void CommsSessionParticipants::setChatParty(const QString& address)

@@ -60,6 +60,8 @@ public:
     void setRoomOccupants(const QList<Vorn::Backend::OccupantRecord>& occupants);
     // The conference's parties (without the user) and whether the user is in the call.
     void setCallParties(const QStringList& parties, bool ownInCall);
+    // Who is in the desktop share (without the user) and whether the user is in it.
+    void setShareParties(const QStringList& parties, bool ownInShare);
     // The other party of a one-to-one chat (no notices).
     void setChatParty(const QString& address);
     void setParticipantMuted(const QString& address, bool muted);
@@ -107,6 +109,9 @@ private:
     // Takes the bit away from every participant not in present; a participant left with nothing
     // leaves the model.
     void dropBit(int bit, const QSet<Vorn::Data::CommsSessionParticipant*>& present, bool notices);
+    // Gives the state bit to the parties (and the user when ownIn), adding rows for newcomers, and
+    // takes it from everyone else.
+    void applyParties(int bit, const QStringList& parties, bool ownIn);
     void applyOccupants(const QList<Vorn::Backend::OccupantRecord>& occupants, bool notices);
     void removeRow(int row);
     void rowChanged(Vorn::Data::CommsSessionParticipant* participant);

@@ -42,6 +42,14 @@ struct ShareDomain::Share
     {
         return presenterId.isEmpty() ? QString() : Webcollab::ContentItem::idOf(offer.session, presenterId);
     }
+    // Who is in the share besides the user: the presenter and those who joined.
+    QStringList members() const
+    {
+        QStringList in = participants.keys();
+        if (!presenterId.isEmpty() && !userPresents() && !in.contains(presenterId.toLower()))
+            in.prepend(presenterId.toLower());
+        return in;
+    }
     QVariantMap toMap() const
     {
         return {{SessionKey, offer.session}, {QStringLiteral("room"), offer.room}, {QStringLiteral("from"), offer.from},
@@ -53,7 +61,8 @@ struct ShareDomain::Share
             {QStringLiteral("roomOwner"), offer.roomOwner},
             {QStringLiteral("participantShareAvailable"), offer.newLibrary},
             {QStringLiteral("participantShareEnabled"), offer.participantShareEnabled},
-            {QStringLiteral("mismatched"), offer.mismatched}, {QStringLiteral("activeContent"), activeContent}};
+            {QStringLiteral("mismatched"), offer.mismatched}, {QStringLiteral("activeContent"), activeContent},
+            {QStringLiteral("participants"), members()}};
     }
 };
 
@@ -270,6 +279,7 @@ bool ShareDomain::setParticipant(
     tell(name, [session, displayName, joined](Connection* connection) {
         emit connection->shareUserJoined(session, displayName, joined);
     });
+    tellShare(name, *share);
     return true;
 }
 

@@ -45,9 +45,10 @@ namespace Sim {
 // presents, 8 paused, 11 joined and nobody presents, 0 ended), "presenterId", "presenter" (name),
 // "owner" and "floorHolder" (the user's), "sessionOwner", "roomOwner", "participantShareAvailable",
 // "participantShareEnabled", "mismatched", "activeContent" (the id, Webcollab::ContentItem::idOf, of
-// the content the group sees as the floor holder chose it; empty before). Every change goes to the user's connections
-// as Connection::shareChanged; frames as Connection::shareFrame while the user watches; for the user's own share, who
-// joins or leaves as Connection::shareUserJoined.
+// the content the group sees as the floor holder chose it; empty before), "participants" (the addresses
+// of who is in the share besides the user: the presenter and those who joined). Every change goes to the user's
+// connections as Connection::shareChanged; frames as Connection::shareFrame while the user watches; for the user's own
+// share, who joins or leaves as Connection::shareUserJoined.
 //
 // Requests (payload "session"; NotFound for a share the user does not have, Refused when the
 // share's state does not allow it): JoinShare (offered -> watched), DeclineShare (offered -> ended),

@@ -50,6 +50,13 @@ void SessionShare::apply(const QVariantMap& share)
             emit activeContentChanged();
         }
     }
+    if (share.contains(QStringLiteral("participants"))) {
+        const QStringList participants = share.value(QStringLiteral("participants")).toStringList();
+        if (participants != m_Participants) {
+            m_Participants = participants;
+            emit participantsChanged();
+        }
+    }
     if (share.contains(QStringLiteral("presenter")) || share.contains(QStringLiteral("presenterId")))
         setPresenter(share.value(QStringLiteral("presenterId"), m_PresenterId).toString(),
             share.value(QStringLiteral("presenter"), m_PresenterName).toString());

@@ -34,14 +34,15 @@ public:
     bool isUsingNewLibrary() const override { return m_NewLibrary; }
     QString presenterName() const override { return m_PresenterName; }
     QString presenterId() const override { return m_PresenterId; }
+    QStringList participantAddresses() const override { return m_Participants; }
     QImage currentFrame() const override { return m_Frame; }
     ContentItem currentContent() const override { return m_Content; }
     QString activeContentId() const override { return m_ActiveContent; }
     QSize viewSize() const override { return m_ViewSize; }
 
     // What the service reports: "state" (State), "owner", "floorHolder", "mismatched" (bool),
-    // "presenterId", "presenter" (the name), "activeContent" (a content id); absent keys keep their
-    // value.
+    // "presenterId", "presenter" (the name), "activeContent" (a content id), "participants" (who else
+    // is in the share: addresses); absent keys keep their value.
     void apply(const QVariantMap& share);
     // The presenter's frame, passed on as it comes (the views ignore empty ones).
     void showFrame(const QImage& frame);
@@ -73,6 +74,7 @@ private:
     bool m_Mismatched = false;
     QString m_PresenterId;
     QString m_PresenterName;
+    QStringList m_Participants;
     QImage m_Frame;
     ContentItem m_Content;
     QString m_ActiveContent;

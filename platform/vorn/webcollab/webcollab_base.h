@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace Vorn {
 namespace Webcollab {
@@ -60,6 +61,8 @@ public:
     virtual QString presenterName() const = 0;
     // The presenter's address at the service; empty while nobody presents.
     virtual QString presenterId() const = 0;
+    // The addresses of who is in the share besides the user (the presenter among them).
+    virtual QStringList participantAddresses() const { return {}; }
     // The presenter's latest frame; null before the first.
     virtual QImage currentFrame() const = 0;
     // What the first back end's viewer shows: the content under way, invalid for none.
@@ -94,6 +97,7 @@ signals:
     void stateChanged();
     void isFloorHolderChanged();
     void presenterChanged();
+    void participantsChanged();
     void activeContentChanged();
     void viewSizeChanged();
     // The user was put out of the share.

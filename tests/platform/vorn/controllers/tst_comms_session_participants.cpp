@@ -243,12 +243,13 @@ void TestCommsSessionParticipants::conferencePartiesFollowTheCall()
     QVERIFY(model);
     QCOMPARE(session->getParticipants(), model);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(rows(model), (QStringList {"Xena:2:0:me", "Ada:2:0", "Ben:2:0"}));
+    // The user is in the call (2) and in the conference's own share (4), which nobody else joined.
+    QTRY_COMPARE(rows(model), (QStringList {"Xena:6:0:me", "Ada:2:0", "Ben:2:0"}));
 
     QVERIFY(m_Sim.service->calls().participantJoins(User, session->getId(), QStringLiteral("+49 30 44")));
     QTRY_COMPARE(model->rowCount(), 4);
     QVERIFY(m_Sim.service->calls().participantLeaves(User, session->getId(), AdaNumber));
-    QTRY_COMPARE(rows(model), (QStringList {"Xena:2:0:me", "Ben:2:0", "+49 30 44:2:0"}));
+    QTRY_COMPARE(rows(model), (QStringList {"Xena:6:0:me", "Ben:2:0", "+49 30 44:2:0"}));
 }
 
 void TestCommsSessionParticipants::ownerControlsReachTheService_data()
@@ -293,7 +294,7 @@ void TestCommsSessionParticipants::ownerControlsReachTheService()
         QTRY_VERIFY(!ben->isMuted() && !ada->isMuted());
     } else if (control == "dismiss") {
         handler->dismiss({ben, model->getOwnParticipant()});
-        QTRY_COMPARE(rows(model), (QStringList {"Xena:2:0:me", "Ada:2:0"}));
+        QTRY_COMPARE(rows(model), (QStringList {"Xena:6:0:me", "Ada:2:0"}));
         QCOMPARE(m_Sim.service->requests(Request::DismissConferenceParticipants)
                      .last()
                      .payload.value("parties")

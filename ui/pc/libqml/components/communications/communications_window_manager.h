@@ -123,7 +123,7 @@ private:
     void showConferenceParties(Vorn::Controllers::CommunicationSession* session, QML::CommunicationsWindow* window);
     // With a web-collaboration controller, the style's changes reach it.
     void followShareStyle();
-    // The window's share notices follow the session's sharing bit.
+    // The window's share notices follow the session's sharing bit; a second back end's share lists its people.
     void updateShareNotifications(Vorn::Controllers::CommunicationSession* session, QML::CommunicationsWindow* window,
         uint oldState, uint newState);
     void wireWindow(QML::CommunicationsWindow* window);

@@ -73,6 +73,9 @@ void CommunicationsWindowManager::updateShareNotifications(
         return;
     const bool wasSharing = oldState & CommunicationSession::SharingState;
     const bool sharing = newState & CommunicationSession::SharingState;
+    // A share of the second back end lists who is in it, also in a one-to-one call.
+    if (sharing && session->getDxvHandler())
+        window->setParticipants(session->getParticipants());
     if (sharing && !wasSharing)
         window->AddShareNotifications(share->isOwner());
     else if (!sharing && wasSharing)
