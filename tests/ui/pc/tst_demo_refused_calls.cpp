@@ -1,210 +1,41 @@
 // The demo's parties that do not take a call, as the demo user meets them: the program's own
 // application object on the demo's service and configuration, a call to a contact of the list as
 // the contact's Call command places it (the list, its search and the contact card act on the
-// stored contact), her number typed on the dial pad, her row of the history pane, a directory
-// result carrying her number, or a call placed while another box is open; Dirk is busy at once
-// and Fay declines after five seconds; the service refuses a call to the demo's unreachable number
-// before it exists.
+// stored contact), or a call placed while another box is open; Dirk is busy at once and Fay
+// declines after five seconds; the service refuses a call to the demo's unreachable number before
+// it exists. The same calls to Fay's number, dialled, from the history and from the directory:
+// tst_demo_refused_calls_by_number.
 // The box that says so names the contact as the list does, however long the call rang, and comes
 // as a box of its own beside one already open.
-#include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
-#include "application.h"
-#include "application_steps.h"
+#include "demo_refused_calls_fixture.h"
 #include "isolated_application_main.h"
-#include "libqml/components/main_window.h"
-#include "libqml/components/panes/history_pane.h"
-#include "support/demo_fixture.h"
-#include "support/media_files.h"
-#include "vorn/actions/action.h"
-#include "vorn/actions/action_data.h"
-#include "vorn/backend/contacts/properties.h"
-#include "vorn/client.h"
-#include "vorn/contacts/contacts.h"
-#include "vorn/contacts/icontact.h"
-#include "vorn/controllers/comms_session_controller.h"
-#include "vorn/controllers/communication_session.h"
-#include "vorn/models/timeline.h"
-#include "vorn/models/timeline_entry.h"
-#include "vorn/sessions/session_manager_base.h"
-#include "vorn/sim/service.h"
 
-#include <QDir>
-#include <QFile>
-#include <QPointer>
 #include <QtTest>
 
-#include <memory>
-
-using ApplicationSteps::app;
-using Answer = Dialogs::MessageWindowTestAnswer;
-
-class TestDemoRefusedCalls : public QObject
+class TestDemoRefusedCalls : public DemoRefusedCallsFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase() { startOnDemo(); }
     void refusalNamesTheContact_data();
-    void refusalNamesTheContact();
-    void cleanupTestCase();
-
-private:
-    Vorn::Sim::Service m_Service;
+    void refusalNamesTheContact() { placeRefusedCall(); }
+    void cleanupTestCase() { ApplicationSteps::signOut(); }
 };
-
-void TestDemoRefusedCalls::initTestCase()
-{
-    Answer noBoxes;
-    QVERIFY(app()->initialize());
-    QVERIFY(noBoxes.shown().isEmpty());
-    QFile demo(QDir(MediaFiles::binDirectory()).filePath(QStringLiteral("demo_service.json")));
-    QVERIFY(demo.open(QIODevice::ReadOnly));
-    QString error;
-    // Only the user's own calls: Bert's call or the add-in's call to Cleo, left up, would make each
-    // next call ask first.
-    QVERIFY2(m_Service.loadJson(DemoFixture::withoutIncomingCommunications(demo.readAll()), &error), qPrintable(error));
-    app()->client()->setService(&m_Service);
-    ApplicationSteps::signIn(QStringLiteral("demo@zarn.example"), QStringLiteral("demo"));
-}
-
-namespace {
-
-enum class Way {
-    Contact,
-    Dialled,
-    // The history pane's row of an earlier call to the number: rows above leave one.
-    HistoryRow,
-    DirectoryResult,
-    ContactWithABoxOpen,
-};
-
-QString digits(const QString& number)
-{
-    QString result;
-    for (const QChar c : number)
-        if (c.isDigit())
-            result.append(c);
-    return result;
-}
-
-Vorn::Models::TimelineEntry* historyRowOf(const QString& number)
-{
-    QML::MainWindow* window = app()->mainWindow();
-    Vorn::Models::Timeline* timeline = window ? window->historyPane()->timeline() : nullptr;
-    if (!timeline)
-        return nullptr;
-    for (int row = 0; row < timeline->count(); ++row) {
-        Vorn::Models::TimelineEntry* entry = timeline->entryAt(row);
-        if (entry->getItemType() == Vorn::Models::TimelineEntry::Call && digits(entry->getAddress()) == digits(number))
-            return entry;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Way)
 
 void TestDemoRefusedCalls::refusalNamesTheContact_data()
 {
-    QTest::addColumn<Way>("way");
-    QTest::addColumn<QString>("im");
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("text");
+    addColumns();
 
     const QString fay = QStringLiteral("fay.vance@zarn.example");
-    const QString faysNumber = QStringLiteral("+49 30 5550106");
     const QString declined = QStringLiteral("\u2068Fay Vance\u2069: Call Declined");
     QTest::newRow("busy at once") << Way::Contact << "dirk.xu@zarn.example" << QString() << "\u2068Dirk Xu\u2069: Busy";
     QTest::newRow("declined after a while") << Way::Contact << fay << QString() << declined;
-    QTest::newRow("declined after a while, dialled") << Way::Dialled << QString() << faysNumber << declined;
-    QTest::newRow("declined after a while, from the history pane")
-        << Way::HistoryRow << QString() << faysNumber << declined;
-    QTest::newRow("declined after a while, a directory result")
-        << Way::DirectoryResult << QString() << faysNumber << declined;
     QTest::newRow("declined after a while, another box open")
         << Way::ContactWithABoxOpen << fay << QString() << declined;
     // The service refuses the call before it exists: no call, no window, the same kind of box.
     QTest::newRow("refused by the service, dialled") << Way::Dialled << QString() << "+44 20 7946 0958"
                                                      << "\u2068+44 20 7946 0958\u2069: Not Reachable";
-}
-
-void TestDemoRefusedCalls::refusalNamesTheContact()
-{
-    QFETCH(Way, way);
-    QFETCH(QString, im);
-    QFETCH(QString, number);
-    QFETCH(QString, text);
-
-    Vorn::Sessions::SessionManagerBase* session = app()->session();
-    QVERIFY(session);
-    Vorn::Actions::Source* source = nullptr;
-    std::unique_ptr<Vorn::Contacts::IContact> typed;
-    switch (way) {
-    case Way::Contact:
-    case Way::ContactWithABoxOpen:
-        source = session->contactsManager()->getContactByJid(im);
-        break;
-    case Way::Dialled:
-    case Way::DirectoryResult:
-        // As the dial pad makes it of the typed number, or the directory of an entry it found.
-        typed.reset(session->contactsManager()->createContact(-1));
-        typed->setPropertyValue(Vorn::Contacts::Properties::WorkPhone, number);
-        if (way == Way::DirectoryResult) {
-            typed->setPropertyValue(Vorn::Contacts::Properties::DisplayName, QStringLiteral("Vance, Fay"));
-            typed->setSearchResult(true);
-        }
-        source = typed.get();
-        break;
-    case Way::HistoryRow:
-        source = historyRowOf(number);
-        break;
-    }
-    QVERIFY(source);
-    Answer answers;
-    QPointer<Dialogs::MessageWindow> other;
-    if (way == Way::ContactWithABoxOpen) {
-        other = Dialogs::MessageWindow::showInformation(
-            QStringLiteral("Other"), QStringLiteral("Still open"), false, 0, QDialogButtonBox::Ok, false);
-        QVERIFY(other);
-    }
-    Vorn::Controllers::CommsSessionController* controller = session->getCommsSessionController();
-    const QList<Vorn::Controllers::CommunicationSession*> before = controller->commsList();
-    Vorn::Actions::ActionData call(Vorn::Actions::Action::Call);
-    controller->actionTriggered(call, *source);
-    QPointer<Vorn::Controllers::CommunicationSession> placed;
-    const bool refusedAtOnce = text.endsWith(QLatin1String("Not Reachable"));
-    QTRY_VERIFY(refusedAtOnce || [&] {
-        for (Vorn::Controllers::CommunicationSession* candidate : controller->commsList())
-            if (!before.contains(candidate))
-                placed = candidate;
-        return !placed.isNull();
-    }());
-    // A machine without audio devices says so in a box of its own.
-    const auto failures = [&answers] {
-        QList<Answer::Shown> found;
-        for (const Answer::Shown& shown : answers.shown())
-            if (shown.title == QLatin1String("Call Failed"))
-                found << shown;
-        return found;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(failures().size(), 1, 20000);
-    QCOMPARE(failures().first().text, text);
-    if (refusedAtOnce)
-        QCOMPARE(controller->commsList(), before);
-    // The call's session and window go with it.
-    QTRY_VERIFY(!placed);
-    if (way == Way::ContactWithABoxOpen) {
-        // The box open before stays as it was, beside the refusal's.
-        QVERIFY(other && other->isVisible());
-        delete other;
-    }
-}
-
-void TestDemoRefusedCalls::cleanupTestCase()
-{
-    ApplicationSteps::signOut();
 }
 
 int main(int argc, char* argv[])
