@@ -1,7 +1,7 @@
 // The busy-lamp window over a live service: its rows and their states come from the service, a
 // ringing colleague's call is picked up from the row only where the configuration allows it, a
-// ringing line brings back a window the user closed, closing asks first, and the window grows
-// with the list.
+// ringing line brings back a window the user closed, closing asks first, the window grows
+// with the list, and the keyboard alone works it.
 #include "Providers/factory.h"
 #include "Utils/alerts/blf_call_alert_handler.h"
 #include "Utils/sounds/sounds_player.h"
@@ -15,6 +15,7 @@
 #include "libqml/components/presence_rules_window.h"
 #include "libqml/components/team_telephony_close_dialog.h"
 #include "libqml/utils/style.h"
+#include "support/keyboard_reach.h"
 #include "support/qml_scene.h"
 #include "support/qml_test_main.h"
 #include "support/scene_items.h"
@@ -92,6 +93,8 @@ private slots:
     void stepsDownWhereItWouldCoverAChatWindow();
     void closeAsksFirst();
     void windowGrowsWithTheList();
+    void keyboardAloneWorksTheList_data();
+    void keyboardAloneWorksTheList();
 
 private:
     void open(bool pickup = true, bool callerTip = true);
@@ -503,6 +506,69 @@ void TestBlfWindow::windowGrowsWithTheList()
         QVERIFY(m_Sim.service->busyLamp().removeLine(User, id));
     QTRY_COMPARE(m_Window->selectionModel()->rowCount(), 4);
     QCOMPARE(m_Window->height(), 7 * 26);
+}
+
+// Tab reaches the list as one stop and the ringing row's answer button, each framed; the arrows
+// step the selection within the list; Return on the ringing row or Space on its button answers.
+void TestBlfWindow::keyboardAloneWorksTheList_data()
+{
+    QTest::addColumn<bool>("fromButton");
+    QTest::newRow("return in the list") << false;
+    QTest::newRow("space on the answer button") << true;
+}
+
+void TestBlfWindow::keyboardAloneWorksTheList()
+{
+    QFETCH(bool, fromButton);
+    open();
+    QTRY_COMPARE(shownRows().size(), 4);
+    m_Window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_Window.data()));
+    QList<TabWalk::Stop> walk;
+    const QString fault = KeyboardReach::check(m_Window, &walk);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The list as one stop, or its current row, and the ringing row's answer button.
+    QCOMPARE(walk.size(), 2);
+
+    QQuickItem* list = item(QStringLiteral("blfList"));
+    QQuickItem* answer = item(QStringLiteral("blfAnswerButton_%1").arg(Base + 2));
+    auto press = [this](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_Window.data(), key);
+    };
+    // The list, or its current row, has the keys.
+    auto onList = [list] {
+        const QQuickItem* stop = TabWalk::current().item;
+        return stop == list || (stop && stop->objectName().startsWith(QLatin1String("blfRow_")));
+    };
+    for (int step = 0; step < 8 && !onList(); ++step)
+        press(Qt::Key_Tab);
+    QVERIFY(onList());
+    auto current = [list] { return list->property("currentIndex").toInt(); };
+    const int ringingRow = shownRows().indexOf(QStringLiteral("\u2068Tomasz Nowak\u2069 (Ringing)"));
+    QVERIFY(ringingRow >= 1);
+    // The arrows move within the list and leave the keys there.
+    for (int step = 0; step < 8 && current() != ringingRow; ++step)
+        press(Qt::Key_Down);
+    QCOMPARE(current(), ringingRow);
+    press(Qt::Key_Up);
+    QCOMPARE(current(), ringingRow - 1);
+    QVERIFY(onList());
+    // Return on a line that does not ring answers nothing.
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    QCOMPARE(current(), ringingRow);
+    QCOMPARE(m_Sim.service->requests(Request::PickUpCall).size(), 0);
+    if (fromButton) {
+        QVERIFY(KeyboardReach::tabTo(m_Window, answer) >= 0);
+        press(Qt::Key_Space);
+    } else {
+        press(Qt::Key_Return);
+    }
+    QTRY_COMPARE(m_Sim.service->requests(Request::PickUpCall).size(), 1);
+    QCOMPARE(m_Sim.service->requests(Request::PickUpCall).first().payload.value(QStringLiteral("id")).toInt(), 2);
+    QTRY_VERIFY(!answer->isVisible());
+    // The keys stay in the list.
+    QTRY_VERIFY(onList());
 }
 
 ZARN_QML_TEST_MAIN(TestBlfWindow)

@@ -49,14 +49,59 @@ Rectangle {
                     list.currentIndex = blfSelectionHandler.currentIndex
             }
         }
-        Keys.onReleased: event => {
-            if (event.key === Qt.Key_Tab) {
-                rootWindow.moveSelection(false)
+        // One Tab stop: the arrows step the selection, Return or Space answers the selected ringing
+        // line; Tab goes on to the rows' answer buttons.
+        activeFocusOnTab: true
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+                rootWindow.moveSelection(event.key === Qt.Key_Up)
                 event.accepted = true
-            } else if (event.key === Qt.Key_Backtab) {
-                rootWindow.moveSelection(true)
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                const row = list.currentItem
+                if (row !== null && row.answerVisible)
+                    rootWindow.pickupBlfCall(row.contact)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                const forward = event.key === Qt.Key_Tab
+                list.tabFrom(forward ? -1 : list.count, forward)
                 event.accepted = true
             }
+        }
+
+        // Tab goes from the list through the ringing rows' answer buttons in the rows' order and back
+        // to the list: Qt's own chain skips the list once one of its buttons has the keys.
+        function tabFrom(rowIndex, forward) {
+            for (let i = forward ? rowIndex + 1 : rowIndex - 1; i >= 0 && i < list.count; i += forward ? 1 : -1) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                const row = list.itemAtIndex(i)
+                if (row !== null && row.answerVisible) {
+                    row.focusAnswer()
+                    return
+                }
+            }
+            // Coming back by Tab the keys land on a row, which shows where the arrows start.
+            if (list.currentIndex < 0)
+                rootWindow.moveSelection(false)
+            // The list is the scope of its buttons: focusing it would give the keys back to the
+            // button that had them.
+            const reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason
+            if (list.currentItem !== null)
+                list.currentItem.forceActiveFocus(reason)
+            else
+                list.forceActiveFocus(reason)
+        }
+
+        Rectangle {
+            objectName: "keyFocusFrame"
+            anchors.fill: parent
+            z: 1
+            color: "transparent"
+            border.width: 1
+            border.color: zarnStyle.colors.activeBackground
+            // The current row shows its own frame.
+            visible: list.activeFocus && list.currentItem === null
+            // Over the view, not its scrolling content.
+            Component.onCompleted: parent = list
         }
 
         delegate: BlfDelegate {
@@ -71,6 +116,7 @@ Rectangle {
             languageChangeProperty: rootWindow.languageChangeProperty
             onShowTooltip: text => toolTip.showToolTip(text)
             onHideTooltip: toolTip.hideToolTip()
+            onTabOut: forward => list.tabFrom(rowIndex, forward)
         }
     }
 

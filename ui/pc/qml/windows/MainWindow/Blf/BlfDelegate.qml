@@ -39,6 +39,12 @@ K.DropArea {
 
     signal showTooltip(string text)
     signal hideTooltip()
+    // Tab or Shift+Tab on the answer button: the list takes the keys on.
+    signal tabOut(bool forward)
+
+    function focusAnswer() {
+        answerButton.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     function callerTip() {
         if (!ringing || window === null || contact === null)
@@ -177,6 +183,17 @@ K.DropArea {
         text: blfDelegate.rowText
     }
 
+    // The list gives the keys to its current row.
+    Rectangle {
+        objectName: "keyFocusFrame"
+        anchors.fill: parent
+        z: 1
+        color: "transparent"
+        border.width: 1
+        border.color: K.Style.colors.activeBackground
+        visible: blfDelegate.activeFocus
+    }
+
     Button {
         id: answerButton
         objectName: "blfAnswerButton_" + (blfDelegate.contact !== null ? blfDelegate.contact.id : 0)
@@ -189,12 +206,26 @@ K.DropArea {
         helper: blfDelegate.helper
         image_base: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_start"
         useHoverBackground: true
+        keyboardFocusable: true
         label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "A"
         label.font.pixelSize: 11
         label.color: K.Style.colors.replyButton
         onEntered: blfDelegate.showTooltip(qsTr("Answer"))
         onExited: blfDelegate.hideTooltip()
         onClicked: blfDelegate.window.pickupBlfCall(blfDelegate.contact)
+        // Answered or no longer ringing: the keys go back to the row rather than stay on a hidden button.
+        onVisibleChanged: {
+            if (!visible && activeFocus)
+                blfDelegate.forceActiveFocus()
+        }
+        Keys.onTabPressed: event => {
+            event.accepted = true
+            blfDelegate.tabOut(true)
+        }
+        Keys.onBacktabPressed: event => {
+            event.accepted = true
+            blfDelegate.tabOut(false)
+        }
     }
 
     Rectangle {
