@@ -50,6 +50,8 @@ packages=(
   # registrar and proxy, and with its presence modules as their presence server (voice-mail summaries,
   # the states of watched lines)
   liblinphone-dev kamailio kamailio-tls-modules kamailio-presence-modules
+  # a SIP phone of another make as the other party of the SIP tests, driven through its command port
+  baresip-core
 )
 
 # The tests run ejabberd and Kamailio as processes of their own; the system's services, which the
