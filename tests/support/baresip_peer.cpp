@@ -4,52 +4,20 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <csignal>
 #include <sys/prctl.h>
 
 namespace {
 
-// Below the kernel's ephemeral ports (32768 and up by default), which other sockets of the machine take
-// at any moment, also between a check here and baresip's own bind.
-constexpr int LowestPort = 20000;
-constexpr int HighestPort = 32000;
 constexpr int MediaPorts = 10;
 constexpr int StopTimeout = 5000;
 constexpr const char* LineBuffered = "/usr/bin/stdbuf";
 constexpr int CommandTimeout = 10000;
 // What it prints is kept up to this size, its end.
 constexpr int OutputLimit = 4 * 1024 * 1024;
-
-bool udpFree(int port)
-{
-    QUdpSocket udp;
-    return udp.bind(QHostAddress::LocalHost, quint16(port));
-}
-
-bool tcpAndUdpFree(int port)
-{
-    QTcpServer tcp;
-    return tcp.listen(QHostAddress::LocalHost, quint16(port)) && udpFree(port);
-}
-
-// A free port for both TCP and UDP, or the first of count free UDP ports in a row (even: RTP's).
-int freePorts(int count, const QList<int>& taken)
-{
-    for (;;) {
-        const int first = (QRandomGenerator::global()->bounded(LowestPort, HighestPort - count)) & ~1;
-        bool free = true;
-        for (int port = first; free && port < first + count; ++port)
-            free = !taken.contains(port) && (count == 1 ? tcpAndUdpFree(port) : udpFree(port));
-        if (free)
-            return first;
-    }
-}
 
 // Its terminal's colour sequences ("\x1b[32m") taken out.
 QByteArray withoutColours(const QByteArray& text)
@@ -131,12 +99,10 @@ bool BaresipPeer::start(const QString& registrarHost, int registrarPort, const Q
 bool BaresipPeer::writeConfiguration(const QString& registrarHost, int registrarPort, const QString& user,
     const QString& password, const QString& domain, QString* error)
 {
-    QList<int> taken;
-    m_SipPort = freePorts(1, taken);
-    taken.append(m_SipPort);
-    m_ControlPort = freePorts(1, taken);
-    taken.append(m_ControlPort);
-    const int media = freePorts(MediaPorts, taken);
+    m_Reserved.release();
+    m_SipPort = m_Reserved.reserve(LoopbackPorts::Use::TcpAndUdp);
+    m_ControlPort = m_Reserved.reserve(LoopbackPorts::Use::TcpAndUdp);
+    const int media = m_Reserved.reserveRun(MediaPorts);
 
     QByteArray config;
     config += "poll_method epoll\n";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/loopback_ports.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -101,6 +103,7 @@ private:
     QHash<QByteArray, QJsonObject> m_Answers;
     int m_NextToken = 1;
     QString m_DisplayName;
+    LoopbackPorts m_Reserved;
     int m_SipPort = 0;
     int m_ControlPort = 0;
 };

@@ -43,21 +43,6 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
-// A loopback port free for both TCP and UDP now: a SIP transport's port is meant for either.
-int freePort(QList<int>* taken)
-{
-    for (;;) {
-        QTcpServer tcp;
-        tcp.listen(QHostAddress::LocalHost, 0);
-        const int port = tcp.serverPort();
-        QUdpSocket udp;
-        if (!taken->contains(port) && udp.bind(QHostAddress::LocalHost, quint16(port))) {
-            taken->append(port);
-            return port;
-        }
-    }
-}
-
 bool acceptsConnections(int port)
 {
     QTcpSocket probe;
@@ -263,10 +248,11 @@ bool PrivateKamailio::prepare(QString* error)
 
 void PrivateKamailio::pickPorts()
 {
-    QList<int> taken;
-    m_UdpPort = freePort(&taken);
-    m_TcpPort = freePort(&taken);
-    m_TlsPort = freePort(&taken);
+    // A SIP transport's port is meant for either TCP or UDP.
+    m_Reserved.release();
+    m_UdpPort = m_Reserved.reserve(LoopbackPorts::Use::TcpAndUdp);
+    m_TcpPort = m_Reserved.reserve(LoopbackPorts::Use::TcpAndUdp);
+    m_TlsPort = m_Reserved.reserve(LoopbackPorts::Use::TcpAndUdp);
 }
 
 bool PrivateKamailio::writeFiles(QString* error) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/loopback_ports.h"
 #include "support/server_process.h"
 
 #include <QByteArray>
@@ -101,6 +102,7 @@ private:
     bool m_Presence = false;
     bool m_Prepared = false;
     bool m_Started = false; // clients know the ports
+    LoopbackPorts m_Reserved;
     int m_UdpPort = 0;
     int m_TcpPort = 0;
     int m_TlsPort = 0;

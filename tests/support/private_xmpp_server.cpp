@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSslConfiguration>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -20,21 +19,6 @@ constexpr int StartTimeout = 60000;
 constexpr int StopTimeout = 15000;
 constexpr int StopPoll = 50;
 constexpr int MaxAttempts = 5;
-
-// Loopback ports nothing listens on now (held together so that they differ).
-QList<int> freePorts(int count)
-{
-    QList<QTcpServer*> servers;
-    QList<int> ports;
-    for (int i = 0; i < count; ++i) {
-        auto* server = new QTcpServer;
-        server->listen(QHostAddress::LocalHost, 0);
-        servers << server;
-        ports << server->serverPort();
-    }
-    qDeleteAll(servers);
-    return ports;
-}
 
 bool answers(int port)
 {
@@ -217,10 +201,10 @@ bool PrivateXmppServer::prepare(QString* error)
 
 void PrivateXmppServer::pickPorts()
 {
-    const QList<int> ports = freePorts(3);
-    m_Port = ports.at(0);
-    m_DirectTlsPort = ports.at(1);
-    m_HttpsPort = ports.at(2);
+    m_Reserved.release();
+    m_Port = m_Reserved.reserve(LoopbackPorts::Use::Tcp);
+    m_DirectTlsPort = m_Reserved.reserve(LoopbackPorts::Use::Tcp);
+    m_HttpsPort = m_Reserved.reserve(LoopbackPorts::Use::Tcp);
 }
 
 bool PrivateXmppServer::makeCertificates(QString* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/loopback_ports.h"
 #include "support/server_process.h"
 
 #include <QByteArray>
@@ -176,6 +177,7 @@ private:
     QByteArray m_Extra;
     bool m_Prepared = false;
     bool m_Started = false; // clients know the ports
+    LoopbackPorts m_Reserved;
     int m_Port = 0;
     int m_DirectTlsPort = 0;
     int m_HttpsPort = 0;
