@@ -456,16 +456,17 @@ void TstQmlTypes::registersInTableOrder()
         {"Kalvos", "NumberSelectorComboBox"}, {"Kalvos", "CommWinNumberSelectorComboBox"}, {"Kalvos", "WebView2"},
         {"Kalvos", "CenteredFlow"}, {"Kalvos", "QmlClipboardAdapter"}, {"Kalvos", "View"}, {"Kalvos", "ConfigXML"},
         {"Kalvos", "QAbstractItemModel"}, {"Kalvos", "QMenu"}, {"Kalvos", "MimeData"}, {"Kalvos", "DragDropEvent"},
-        {"Kalvos", "QmlHelper"}, {"Kalvos", "ViewShare"}, {"Kalvos", "ViewShareDxv"}, {"Kalvos", "Location"},
-        {"Zelvana", "VoiceMailVideo"}, {"Kalvos", "ConsoleStream"}, {"Kalvos", "CommunicationsWindow"},
-        {"Kalvos", "CommsNotification"}, {"Kalvos", "CommunicationsWindowMenuActions"}, {"Kalvos", "ContactCard"},
-        {"Kalvos", "Call"}, {"Kalvos", "MessageModel"}, {"Kalvos", "Action"}, {"Kalvos", "Message"},
-        {"Kalvos", "Presence"}, {"Kalvos", "GroupsModel"}, {"Kalvos", "WebcollabBase"},
-        {"Kalvos", "SecurityClassificationController"}, {"Kalvos", "CommunicationSession"}, {"Kalvos", "LoginWindow"},
-        {"Kalvos", "ChatRoomsModel"}, {"Kalvos", "CommsSessionParticipant"}, {"Kalvos", "LeftPaneButtonsModel"},
-        {"Kalvos", "TimelineEntry"}, {"Kalvos", "TimelineEntryVoiceMail"}, {"Kalvos", "TimelineFilter"},
-        {"Kalvos", "FieldData"}, {"Kalvos", "ConnectorData"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"},
-        {"Zelvana", "WebGroupsModel"}, {"Zelvana", "PresenceRulesHandler"}, {"Kalvos", "CallSettingsTabDetail"}};
+        {"Kalvos", "QmlHelper"}, {"Kalvos", "MenuKeys"}, {"Kalvos", "ViewShare"}, {"Kalvos", "ViewShareDxv"},
+        {"Kalvos", "Location"}, {"Zelvana", "VoiceMailVideo"}, {"Kalvos", "ConsoleStream"},
+        {"Kalvos", "CommunicationsWindow"}, {"Kalvos", "CommsNotification"},
+        {"Kalvos", "CommunicationsWindowMenuActions"}, {"Kalvos", "ContactCard"}, {"Kalvos", "Call"},
+        {"Kalvos", "MessageModel"}, {"Kalvos", "Action"}, {"Kalvos", "Message"}, {"Kalvos", "Presence"},
+        {"Kalvos", "GroupsModel"}, {"Kalvos", "WebcollabBase"}, {"Kalvos", "SecurityClassificationController"},
+        {"Kalvos", "CommunicationSession"}, {"Kalvos", "LoginWindow"}, {"Kalvos", "ChatRoomsModel"},
+        {"Kalvos", "CommsSessionParticipant"}, {"Kalvos", "LeftPaneButtonsModel"}, {"Kalvos", "TimelineEntry"},
+        {"Kalvos", "TimelineEntryVoiceMail"}, {"Kalvos", "TimelineFilter"}, {"Kalvos", "FieldData"},
+        {"Kalvos", "ConnectorData"}, {"Zelvana", "Contact"}, {"Zelvana", "SubSession"}, {"Zelvana", "WebGroupsModel"},
+        {"Zelvana", "PresenceRulesHandler"}, {"Kalvos", "CallSettingsTabDetail"}};
     // Nothing of the windows' types sits in the other module.
     QCOMPARE(qmlTypeId("Zelvana", 1, 0, "CommunicationSession"), -1);
     int previous = -1;

@@ -9,6 +9,7 @@
 #include "libqml/items/declarative_mime_data.h"
 #include "libqml/items/filter_combo_box_qml_adapter.h"
 #include "libqml/items/login_combo_box_qml_adapter.h"
+#include "libqml/items/menu_keys.h"
 #include "libqml/items/number_selector_combo_box_qml_adapter.h"
 #include "libqml/items/qml_clipboard_adapter.h"
 #include "libqml/items/qml_logger.h"
@@ -69,6 +70,7 @@ void registerFoundationTypes()
     uncreatable<DeclarativeMimeData>(Kalvos, "MimeData", "MimeData cannot be created from QML.");
     uncreatable<DeclarativeDragDropEvent>(Kalvos, "DragDropEvent", "DragDropEvent cannot be created from QML.");
     uncreatable<QmlHelper>(Kalvos, "QmlHelper", "QmlHelper cannot be created from QML");
+    uncreatable<MenuKeys>(Kalvos, "MenuKeys", "MenuKeys is attached to a list: K.MenuKeys.onRequested");
 
     // Singletons. The one palette, for components; a root file also has it as "zarnStyle". The
     // engine asks once and keeps the answer, so the style must exist before the first scene.

@@ -1,10 +1,12 @@
 #include "libqml/window/qml_window.h"
 
+#include "libqml/items/menu_keys.h"
 #include "libqml/window/event_name.h"
 #include "libqml/window/qml_view.h"
 #include "os/window_activation.h"
 #include "zu/core/logging/logging.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
@@ -176,7 +178,17 @@ void Window::openMenu(QMenu* menu)
     ZU_CONNECT(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     m_OpenMenus.removeAll(nullptr);
     m_OpenMenus.append(menu);
-    menu->popup(m_MenuAnchor.value_or(QCursor::pos()));
+    const std::optional<QPoint> keys = MenuKeys::pendingAnchor();
+    menu->popup(m_MenuAnchor.value_or(keys.value_or(QCursor::pos())));
+    // Asked for by a list's menu keys: the arrows start from the first entry the user may choose.
+    if (keys) {
+        for (QAction* entry : menu->actions()) {
+            if (entry->isEnabled() && entry->isVisible() && !entry->isSeparator()) {
+                menu->setActiveAction(entry);
+                break;
+            }
+        }
+    }
 }
 
 bool Window::event(QEvent* event)

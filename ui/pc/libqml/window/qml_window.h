@@ -75,8 +75,8 @@ public:
 public slots:
     void setMinMaxSizes(bool forceComponentMinMaxSize = false);
     int calcTextWidth(const QString& text, const QFont& font);
-    // Pops the menu up at the cursor and takes it: it is deleted once hidden, and closed with the
-    // window should the window go first.
+    // Pops the menu up at the cursor (below the row when a list's menu keys asked for it, MenuKeys) and
+    // takes it: it is deleted once hidden, and closed with the window should the window go first.
     void openMenu(QMenu* menu);
     // The same at a point of the screen, for a menu the keyboard asked for.
     void openMenuAt(QMenu* menu, const QPoint& globalPos);

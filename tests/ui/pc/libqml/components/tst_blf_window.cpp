@@ -4,6 +4,7 @@
 // with the list, and the keyboard alone works it.
 #include "Providers/factory.h"
 #include "Utils/alerts/blf_call_alert_handler.h"
+#include "Utils/menus/menu_handler.h"
 #include "Utils/sounds/sounds_player.h"
 #include "Utils/windowing/stays_below_own_dialogs.h"
 #include "libqml/components/about.h"
@@ -16,6 +17,7 @@
 #include "libqml/components/team_telephony_close_dialog.h"
 #include "libqml/utils/style.h"
 #include "support/keyboard_reach.h"
+#include "support/menu_text.h"
 #include "support/qml_scene.h"
 #include "support/qml_test_main.h"
 #include "support/scene_items.h"
@@ -35,6 +37,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QSet>
@@ -95,9 +98,11 @@ private slots:
     void windowGrowsWithTheList();
     void keyboardAloneWorksTheList_data();
     void keyboardAloneWorksTheList();
+    void menuKeysOpenTheColleaguesMenu_data();
+    void menuKeysOpenTheColleaguesMenu();
 
 private:
-    void open(bool pickup = true, bool callerTip = true);
+    void open(bool pickup = true, bool callerTip = true, bool withMenus = false);
     // The texts of the rows as shown, top to bottom.
     QStringList shownRows() const;
     QQuickItem* item(const QString& name) const { return SceneItems::named(m_Window->view()->rootObject(), name); }
@@ -108,6 +113,7 @@ private:
     SimSession m_Sim;
     std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
     std::unique_ptr<Providers::Factory> m_Factory;
+    std::unique_ptr<Utils::MenuHandler> m_Menus;
     QPointer<QML::BlfWindow> m_Window;
     std::unique_ptr<QmlScene> m_Scene;
 };
@@ -127,6 +133,7 @@ void TestBlfWindow::cleanup()
 {
     m_Scene.reset();
     delete m_Window;
+    m_Menus.reset();
     m_Factory.reset();
     m_WindowManager.reset();
     m_Sim.reset();
@@ -134,7 +141,7 @@ void TestBlfWindow::cleanup()
     m_Stores.reset();
 }
 
-void TestBlfWindow::open(bool pickup, bool callerTip)
+void TestBlfWindow::open(bool pickup, bool callerTip, bool withMenus)
 {
     m_Sim.load(SimFixtures::oneAccount(kLines));
     m_Sim.config = SimFixtures::config(QStringLiteral("A"),
@@ -143,8 +150,14 @@ void TestBlfWindow::open(bool pickup, bool callerTip)
     auto contacts = m_Sim.session->contactsManager();
     m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(nullptr, contacts, nullptr, nullptr);
     m_Factory = std::make_unique<Providers::Factory>(m_Sim.session.get(), contacts, m_WindowManager.get(), nullptr);
+    if (withMenus)
+        m_Menus = std::make_unique<Utils::MenuHandler>(m_Sim.session.get(), m_Factory.get(), nullptr,
+            m_Sim.session->getConfig(), nullptr, nullptr, nullptr, m_WindowManager.get(), nullptr);
     m_Window = new QML::BlfWindow(contacts->getModel(Vorn::Contacts::Contacts::BusyLampContacts), m_Sim.session.get(),
-        nullptr, m_Factory.get(), m_WindowManager.get(), false, true);
+        m_Menus.get(), m_Factory.get(), m_WindowManager.get(), false, true);
+    // The program has the main window show them.
+    if (m_Menus)
+        connect(m_Menus.get(), &Utils::MenuHandler::openMenu, m_Window.data(), &QML::Window::openMenu);
     QVERIFY(!m_Window->isVisible());
     m_Window->applySettings();
     QVERIFY(QTest::qWaitForWindowExposed(m_Window));
@@ -569,6 +582,73 @@ void TestBlfWindow::keyboardAloneWorksTheList()
     QTRY_VERIFY(!answer->isVisible());
     // The keys stay in the list.
     QTRY_VERIFY(onList());
+}
+
+void TestBlfWindow::menuKeysOpenTheColleaguesMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("shift F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+// The Menu key and Shift+F10 on the current row open the menu a right click opens, below the row, its
+// first entry chosen; the arrows and Return work it, and Escape gives the keys back to the row.
+void TestBlfWindow::menuKeysOpenTheColleaguesMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    open(true, true, true);
+    QTRY_COMPARE(shownRows().size(), 4);
+    const QString ines = QStringLiteral("blfRow_%1").arg(Base + 1);
+    QQuickItem* row = item(ines);
+    QVERIFY(row);
+    auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+
+    // What the right click opens.
+    m_Scene->click(QStringLiteral("blfRowMouse_%1").arg(Base + 1), Qt::RightButton);
+    QTRY_VERIFY(popup());
+    const QStringList clicked = MenuText::describe(popup());
+    QVERIFY(clicked.size() > 1);
+    popup()->close();
+    QTRY_VERIFY(!popup());
+
+    m_Window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_Window.data()));
+    QQuickItem* list = item(QStringLiteral("blfList"));
+    auto onRow = [row] { return TabWalk::current().item == row; };
+    for (int step = 0; step < 8 && TabWalk::current().item != list && !onRow(); ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int step = 0; step < 8 && list->property("currentIndex").toInt() != 0; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTRY_VERIFY(onRow());
+    const auto press = [](Qt::Key pressed, Qt::KeyboardModifiers with = Qt::NoModifier) {
+        QWidget* target
+            = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        QTest::keyClick(target, pressed, with);
+    };
+
+    press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(popup());
+    QCOMPARE(MenuText::describe(popup()), clicked);
+    QCOMPARE(popup()->pos(), row->mapToGlobal(QPointF(0, row->height())).toPoint());
+    QVERIFY(popup()->activeAction());
+    QCOMPARE(MenuText::shownText(popup()->activeAction()), clicked.first());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!popup());
+    QTRY_VERIFY(onRow());
+
+    // Down to the second entry and Return: that entry's command runs.
+    press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(popup());
+    QAction* first = popup()->activeAction();
+    press(Qt::Key_Down);
+    QAction* chosen = popup()->activeAction();
+    QVERIFY(chosen && chosen != first);
+    QSignalSpy triggered(chosen, &QAction::triggered);
+    press(Qt::Key_Return);
+    QTRY_COMPARE(triggered.size(), 1);
+    QTRY_VERIFY(!popup());
 }
 
 ZARN_QML_TEST_MAIN(TestBlfWindow)

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Kalvos 1.0 as K
 import Zelvana 1.0 as Z
 import controls.ScrollBar 1.0
 
@@ -48,6 +49,11 @@ Rectangle {
                 if (list.currentIndex !== blfSelectionHandler.currentIndex)
                     list.currentIndex = blfSelectionHandler.currentIndex
             }
+        }
+        // The Menu key and Shift+F10 open the current row's menu.
+        K.MenuKeys.onRequested: {
+            if (list.currentItem !== null)
+                list.currentItem.openContextMenu(Qt.NoModifier)
         }
         // One Tab stop: the arrows step the selection, Return or Space answers the selected ringing
         // line; Tab goes on to the rows' answer buttons.

@@ -42,6 +42,15 @@ K.DropArea {
     // Tab or Shift+Tab on the answer button: the list takes the keys on.
     signal tabOut(bool forward)
 
+    // The colleague's menu, as a right click opens it: a row that is not selected is selected first.
+    function openContextMenu(modifiers) {
+        if (!isSelected)
+            selector.select(rowIndex, modifiers)
+        const handler = window !== null ? window.menuHandler : null
+        if (handler !== null && selector.selection.length === 1)
+            handler.showBlfContactMenu(contact)
+    }
+
     function focusAnswer() {
         answerButton.forceActiveFocus(Qt.TabFocusReason)
     }
@@ -120,11 +129,7 @@ K.DropArea {
             }
             onClicked: {
                 if (mouse.button === Qt.RightButton) {
-                    if (!blfDelegate.isSelected)
-                        blfDelegate.selector.select(blfDelegate.rowIndex, mouse.modifiers)
-                    const handler = blfDelegate.window !== null ? blfDelegate.window.menuHandler : null
-                    if (handler !== null && blfDelegate.selector.selection.length === 1)
-                        handler.showBlfContactMenu(blfDelegate.contact)
+                    blfDelegate.openContextMenu(mouse.modifiers)
                     return
                 }
                 if (!pressSelected)
