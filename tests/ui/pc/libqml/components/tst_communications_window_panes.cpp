@@ -78,6 +78,9 @@ private slots:
     void callCardAvatarShowsWhatThereIs();
     void addButtonAddsWhoIsChosen_data();
     void addButtonAddsWhoIsChosen();
+    void panelAskedForShowsAlone_data();
+    void panelAskedForShowsAlone();
+    void addPeopleOpensAfreshAfterThePark();
 
 private:
     CommunicationSession* ringingIn(const QString& address);
@@ -669,6 +672,94 @@ void TestCommunicationsWindowPanes::addButtonAddsWhoIsChosen()
     QCOMPARE(adding.at(0).at(0).value<CommunicationSession*>(), session);
     QCOMPARE(adding.at(0).at(1).toString(), number);
     QCOMPARE(adding.at(0).at(2).toInt(), contactId);
+}
+
+void TestCommunicationsWindowPanes::panelAskedForShowsAlone_data()
+{
+    // The panel open first, the one asked for next (by its menu action or footer button).
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("add people over park") << "parkPanel"
+                                          << "addParticipantsPanel";
+    QTest::newRow("park over add people") << "addParticipantsPanel"
+                                          << "parkPanel";
+    QTest::newRow("add people over transfer") << "transferPanel"
+                                              << "addParticipantsPanel";
+    QTest::newRow("park over transfer") << "transferPanel"
+                                        << "parkPanel";
+    QTest::newRow("transfer over park") << "parkPanel"
+                                        << "transferPanel";
+}
+
+// The strip shows one input panel at a time: the one asked for shows at once, in place of one
+// already open, and closing it leaves no panel behind it to come back unasked.
+void TestCommunicationsWindowPanes::panelAskedForShowsAlone()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, next);
+
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Rig->window->pane(QStringLiteral("NotificationsWidget")));
+    QVERIFY(strip);
+    const QHash<QString, void (QML::NotificationsWidget::*)()> ask {
+        {QStringLiteral("transferPanel"), &QML::NotificationsWidget::transferCallTriggered},
+        {QStringLiteral("parkPanel"), &QML::NotificationsWidget::callParkTriggered},
+        {QStringLiteral("addParticipantsPanel"), &QML::NotificationsWidget::addParticipantsTriggered}};
+    const QHash<QString, const char*> flag {{QStringLiteral("transferPanel"), "callTransferVisible"},
+        {QStringLiteral("parkPanel"), "callParkVisible"},
+        {QStringLiteral("addParticipantsPanel"), "addParticipantsVisible"}};
+
+    (strip->*ask.value(first))();
+    QTRY_COMPARE(shownStripPanels(), QStringList {first});
+    (strip->*ask.value(next))();
+    QTRY_COMPARE(shownStripPanels(), QStringList {next});
+    // Closed as its [Cancel] closes it.
+    strip->setProperty(flag.value(next), false);
+    QTRY_VERIFY(!strip->isVisible());
+    QCOMPARE(shownStripPanels(), QStringList());
+}
+
+// Add people typed into, then the footer's Park button and the park panel given up: Add people opens
+// again empty, and what the user types opens its result list.
+void TestCommunicationsWindowPanes::addPeopleOpensAfreshAfterThePark()
+{
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Rig->window->pane(QStringLiteral("NotificationsWidget")));
+    QVERIFY(strip);
+    const QString pane = QStringLiteral("NotificationsWidget");
+    const QString field = QStringLiteral("addParticipantsPanel/selectionSearchField");
+    const auto listShows = [this, &pane] {
+        QQuickItem* list = paneItem(pane, QStringLiteral("addParticipantsPanel/selectionResults"));
+        QQuickItem* row = paneItem(pane, QStringLiteral("addParticipantsPanel/selectionResult_0"));
+        return list && list->isVisible() && list->property("count").toInt() == 1 && row && row->isVisible();
+    };
+    m_Rig->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Rig->window));
+
+    strip->addParticipantsTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"addParticipantsPanel"});
+    QTRY_VERIFY(paneItem(pane, field)->hasActiveFocus());
+    QTest::keyClicks(strip, QStringLiteral("Bo"));
+    QTRY_VERIFY(listShows());
+
+    click(QStringLiteral("Footer"), QStringLiteral("footerAction%1").arg(int(Vorn::Actions::Action::CallPark)));
+    QTRY_COMPARE(shownStripPanels(), QStringList {"parkPanel"});
+    // Given up as its [Cancel] does.
+    strip->setCallParkVisible(false);
+    QTRY_COMPARE(shownStripPanels(), QStringList());
+
+    strip->addParticipantsTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"addParticipantsPanel"});
+    QTRY_VERIFY(paneItem(pane, field)->hasActiveFocus());
+    QCOMPARE(paneItem(pane, field)->property("text").toString(), QString());
+    QVERIFY(!paneItem(pane, QStringLiteral("addParticipantsPanel/selectionFirstButton"))->property("enabled").toBool());
+    QTest::keyClicks(strip, QStringLiteral("Bo"));
+    QTRY_VERIFY(listShows());
 }
 
 QTEST_MAIN(TestCommunicationsWindowPanes)

@@ -226,16 +226,26 @@ void TestNotificationsWidget::triggersOpenAPanelAndAskForALayout()
     QCOMPARE(m_Strip->height(), NotificationsWidget::ParkPanelHeight);
     QVERIFY(layout.count() >= 1);
 
+    // Each panel asked for replaces the one open.
     layout.clear();
     m_Strip->transferCallTriggered();
     QVERIFY(m_Strip->callTransferVisible());
+    QVERIFY(!m_Strip->callParkVisible());
     QCOMPARE(m_Strip->height(), NotificationsWidget::ContactPanelHeight);
+    QVERIFY(m_Strip->isVisible());
     QVERIFY(layout.count() >= 1);
 
     layout.clear();
     m_Strip->addParticipantsTriggered();
     QVERIFY(m_Strip->addParticipantsVisible());
+    QVERIFY(!m_Strip->callTransferVisible());
+    QVERIFY(m_Strip->isVisible());
     QVERIFY(layout.count() >= 1);
+
+    m_Strip->callParkTriggered();
+    QVERIFY(m_Strip->callParkVisible());
+    QVERIFY(!m_Strip->addParticipantsVisible());
+    QCOMPARE(m_Strip->height(), NotificationsWidget::ParkPanelHeight);
 }
 
 void TestNotificationsWidget::closingAPanelFallsBackToTheNext()
@@ -245,8 +255,9 @@ void TestNotificationsWidget::closingAPanelFallsBackToTheNext()
     makeStrip(session);
     m_Host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_Host.get()));
-    m_Strip->callParkTriggered();
-    m_Strip->addParticipantsTriggered();
+    // Two panels open at once by writes to the flags (a trigger closes the other panels).
+    m_Strip->setCallParkVisible(true);
+    m_Strip->setAddParticipantsVisible(true);
     QCOMPARE(m_Strip->height(), 115);
     // The strip checks again by itself when a panel closes.
     m_Strip->setAddParticipantsVisible(false);
@@ -345,9 +356,10 @@ void TestNotificationsWidget::endedCallClosesEveryPanel()
     makeStrip(session);
     m_Host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_Host.get()));
-    m_Strip->transferCallTriggered();
-    m_Strip->callParkTriggered();
-    m_Strip->addParticipantsTriggered();
+    // All three open, by writes to the flags (a trigger closes the other panels).
+    m_Strip->setCallTransferVisible(true);
+    m_Strip->setCallParkVisible(true);
+    m_Strip->setAddParticipantsVisible(true);
     QVERIFY(m_Strip->isVisible());
 
     session->getCall()->close();

@@ -94,6 +94,13 @@ void NotificationsWidget::openPanel(void (NotificationsWidget::*setter)(bool))
 {
     setFocus(Qt::OtherFocusReason);
     (this->*setter)(true);
+    // The panel asked for replaces one already open: a panel left open under it would hide it, or
+    // come back by itself when it closes. The new one opens first, so the strip stays shown.
+    for (auto close : {&NotificationsWidget::setCallTransferVisible, &NotificationsWidget::setCallParkVisible,
+             &NotificationsWidget::setAddParticipantsVisible}) {
+        if (close != setter)
+            (this->*close)(false);
+    }
     emit resizeWindow();
 }
 

@@ -14,7 +14,8 @@ namespace QML {
 
 // The strip at the top of a communications window: one panel at a time that needs the user's
 // attention (the answer buttons, a share notice, the consultation's "Transfer" button) or that the
-// user opened from the window's menus (transfer, park, add participants). It decides whether it is
+// user opened from the window's menus (transfer, park, add participants; the one opened last
+// replaces another that is open). It decides whether it is
 // shown and how high it is, and brings the window forward when something needs an answer.
 class NotificationsWidget : public View
 {

@@ -162,6 +162,10 @@ Rectangle {
         active: false
         readonly property bool shown: strip.shownPanel === objectName
         onShownChanged: if (shown) active = true
+        // Closed in any way (another panel, the call's end, a click in the window), it opens
+        // again empty, as after its [Cancel]; only hidden under a notice, it keeps what was typed.
+        readonly property bool opened: rootView.addParticipantsVisible
+        onOpenedChanged: if (!opened && item) item.clearFields()
 
         sourceComponent: AddParticipantWidget {
             session: strip.session

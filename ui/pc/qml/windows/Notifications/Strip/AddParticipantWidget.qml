@@ -17,7 +17,13 @@ Item {
     signal showTooltip(string text)
     signal hideTooltip()
 
+    // Empties the fields, as a cancel does.
+    function clearFields() {
+        selection.clearFields()
+    }
+
     ContactSelectionWidget {
+        id: selection
         objectName: "addParticipantsSelection"
         anchors.fill: parent
         title: qsTr("Add people to communication")
