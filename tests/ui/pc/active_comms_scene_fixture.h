@@ -3,6 +3,7 @@
 #include "application.h"
 #include "application_steps.h"
 #include "libqml/components/main_window.h"
+#include "support/comms_sessions.h"
 #include "support/qml_scene.h"
 #include "vorn/client.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -79,16 +80,7 @@ protected:
     // A call from the contact's number rings in; its session once the list has it.
     Vorn::Controllers::CommunicationSession* ringIn(int contact)
     {
-        const int id = calls().ringIn(user(), numbers().at(contact - 1));
-        Vorn::Controllers::CommunicationSession* found = nullptr;
-        const bool arrived = QTest::qWaitFor([&] {
-            for (Vorn::Controllers::CommunicationSession* session : controller()->commsList()) {
-                if (session->getId() == id)
-                    found = session;
-            }
-            return found != nullptr;
-        });
-        return arrived ? found : nullptr;
+        return listedSession(controller(), calls().ringIn(user(), numbers().at(contact - 1)));
     }
 
     Vorn::Controllers::CommunicationSession* connectedCall(int contact)

@@ -15,6 +15,7 @@
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/window/qml_view.h"
 #include "participants_shown.h"
+#include "support/comms_sessions.h"
 #include "support/log_capture.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
@@ -120,14 +121,7 @@ void TestCallLife::cleanup()
 
 CommunicationSession* TestCallLife::waitForSession(int id)
 {
-    CommunicationSession* found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (CommunicationSession* session : controller()->commsList())
-            if ((id == 0 || session->getId() == id) && session->getCall())
-                found = session;
-        return found != nullptr;
-    });
-    return found;
+    return sessionOfCall(controller(), id);
 }
 
 bool TestCallLife::shows(const QML::CommunicationsWindow* window, const QString& text)

@@ -15,6 +15,7 @@
 #include "libqml/components/communications/window_manager_call_helper.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
+#include "support/comms_sessions.h"
 #include "support/recording_media_backend.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
@@ -138,14 +139,7 @@ void TestIncomingCall::cleanup()
 
 CommunicationSession* TestIncomingCall::waitForSession(int id)
 {
-    CommunicationSession* found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (CommunicationSession* session : controller()->commsList())
-            if (session->getId() == id && session->getCall())
-                found = session;
-        return found != nullptr;
-    });
-    return found;
+    return sessionOfCall(controller(), id);
 }
 
 // The open call popup of the session, or of any session for null.

@@ -16,6 +16,7 @@
 #include "libqml/window/qml_engine.h"
 #include "notification_manager.h"
 #include "os/heap_trim.h"
+#include "support/comms_sessions.h"
 #include "support/comms_window_rig.h"
 #include "support/sim_fixtures.h"
 #include "support/test_audio.h"
@@ -114,14 +115,7 @@ void TestCommunicationsWindowManager::signIn(bool showAtOnce, bool xmpp, bool au
 
 CommunicationSession* TestCommunicationsWindowManager::waitForSession(int id)
 {
-    CommunicationSession* found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (CommunicationSession* session : controller()->commsList())
-            if ((id == 0 || session->getId() == id) && session->getCall())
-                found = session;
-        return found != nullptr;
-    });
-    return found;
+    return sessionOfCall(controller(), id);
 }
 
 CommunicationSession* TestCommunicationsWindowManager::place(const QString& media)

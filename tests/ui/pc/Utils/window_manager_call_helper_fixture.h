@@ -12,6 +12,7 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "notification_manager.h"
+#include "support/comms_sessions.h"
 #include "support/comms_window_rig.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
@@ -125,15 +126,7 @@ protected:
     // The session of the call the service reports with that id, once it has its call.
     CommunicationSession* sessionOfCall(int id)
     {
-        Vorn::Controllers::CommsSessionController* controller = m_Rig->sim.session->getCommsSessionController();
-        CommunicationSession* found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (CommunicationSession* session : controller->commsList())
-                if (session->getId() == id && session->getCall())
-                    found = session;
-            return found != nullptr;
-        });
-        return found;
+        return ::sessionOfCall(m_Rig->sim.session->getCommsSessionController(), id);
     }
 
     CallControllerBase* calls() const { return m_Rig->sim.session->getCallController(); }

@@ -7,6 +7,7 @@
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/communications/webcollab_sharing_notification.h"
 #include "libqml/utils/style.h"
+#include "support/comms_sessions.h"
 #include "support/qml_test_main.h"
 #include "support/qml_warnings.h"
 #include "support/scene_items.h"
@@ -87,15 +88,7 @@ CommunicationSession* TestCommunicationNotification::ringIn()
     m_Sim.load(SimFixtures::oneAccount("\"calls\": {}"));
     m_Sim.signIn(User, QStringLiteral("p"));
     Vorn::Controllers::CommsSessionController* controller = m_Sim.session->getCommsSessionController();
-    const int id = m_Sim.service->calls().ringIn(User, QStringLiteral("+4930555"));
-    CommunicationSession* found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (CommunicationSession* session : controller->commsList())
-            if (session->getId() == id && session->getCall())
-                found = session;
-        return found != nullptr;
-    });
-    return found;
+    return sessionOfCall(controller, m_Sim.service->calls().ringIn(User, QStringLiteral("+4930555")));
 }
 
 Popup* TestCommunicationNotification::show(CommunicationSession* session, int type)

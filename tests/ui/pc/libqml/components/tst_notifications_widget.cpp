@@ -4,6 +4,7 @@
 // the panels closing when the call ends.
 #include "libqml/components/communications/notifications_widget.h"
 #include "libqml/utils/style.h"
+#include "support/comms_sessions.h"
 #include "support/qml_test_main.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
@@ -85,16 +86,7 @@ void TestNotificationsWidget::cleanup()
 
 CommunicationSession* TestNotificationsWidget::ringingIn(const QString& address)
 {
-    const int id = calls().ringIn(User, address);
-    CommunicationSession* found = nullptr;
-    const bool arrived = QTest::qWaitFor([&] {
-        for (CommunicationSession* session : controller()->commsList()) {
-            if (session->getId() == id)
-                found = session;
-        }
-        return found != nullptr;
-    });
-    return arrived ? found : nullptr;
+    return listedSession(controller(), calls().ringIn(User, address));
 }
 
 CommunicationSession* TestNotificationsWidget::placed(const QString& address)
