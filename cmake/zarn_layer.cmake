@@ -11,6 +11,7 @@
 #   zarn_vorn_xmpp      platform/vorn/xmpp               the XMPP back end and the program's QXmpp client; uses the
 #                                                        interface
 #   zarn_vorn_sip       platform/vorn/sip                the SIP back end; uses the interface
+#   zarn_vorn_ldap      platform/vorn/ldap               the corporate directory over LDAP; uses the interface
 #   zarn_ui_foundation  ui/pc: libqml window, items and utils, Widgets, Dialogs, the general helpers
 #                       (Utils/windowing, text with the constants and languages, sounds, actions, files, settings), QML
 #                       controls and components (qml/foundation.qrc)

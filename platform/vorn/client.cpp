@@ -158,8 +158,11 @@ void Client::signin(const Vorn::Utils::Credentials::UserCredentials& credentials
     m_QuitRequested = false;
     m_StoreCredentials = storeCredentials;
     m_CredentialsManager->setCurrentCredentials(credentials);
+    SessionManager::Options options = m_SessionOptions;
+    if (!options.corporateDirectory)
+        options.corporateDirectory = m_CorporateDirectory;
     m_Session = new SessionManager(
-        service(loginAddress), credentials, config, loginAddress, m_CredentialsManager, m_SessionOptions, this);
+        service(loginAddress), credentials, config, loginAddress, m_CredentialsManager, options, this);
     m_Session->setAudioHandler(m_AudioHandler);
     ZU_CONNECT(m_Session.data(), &SessionManagerBase::stateChange, this,
         [this](SessionManagerBase* session, SessionManagerBase::State state) {

@@ -101,6 +101,9 @@ public:
     // address of two such addresses ("xmpp://host sip://registrar") signs in to both services at
     // once (Backend::PairedService).
     void setSchemeService(const QString& scheme, Vorn::Backend::Service* service);
+    // Makes the corporate directory's search for sessions started from now on whose options name no
+    // maker of their own (the application's is the LDAP back end's).
+    void setCorporateDirectory(Vorn::Backend::DirectoryMaker maker) { m_CorporateDirectory = std::move(maker); }
     // For sessions started from now on.
     void setSessionOptions(const Vorn::Sessions::SessionManager::Options& options) { m_SessionOptions = options; }
 
@@ -172,6 +175,7 @@ private:
     // Services of two schemes under one sign-in ("xmpp+sip"), made of the scheme services above.
     QHash<QString, QPointer<Vorn::Backend::Service>> m_PairedServices;
     Vorn::Sessions::SessionManager::Options m_SessionOptions;
+    Vorn::Backend::DirectoryMaker m_CorporateDirectory;
     QPointer<Vorn::Sessions::SessionManager> m_Session;
     bool m_StoreCredentials = false;
     bool m_QuitRequested = false;

@@ -10,7 +10,7 @@
 #include "vorn/contacts/contacts_impl.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/search/ivq_directory_search.h"
-#include "vorn/controllers/search/ldap_entry.h"
+#include "vorn/ldap/entry.h"
 
 #include <QEvent>
 
@@ -21,7 +21,7 @@ using Vorn::Contacts::IContact;
 using Vorn::Contacts::Properties;
 using Vorn::Controllers::Search::ContactSearch;
 using Vorn::Controllers::Search::ContactSearchResult;
-using Vorn::Controllers::Search::LdapAttribute;
+using LdapAttribute = Vorn::Ldap::Attribute;
 
 namespace {
 
@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < count; ++i) {
         if (source == 0) {
             const QList<LdapAttribute> entry = ldapEntry(input);
-            results.append(Vorn::Controllers::Search::ldapEntryResult(entry));
+            results.append(ContactSearchResult::fromRecord(Vorn::Ldap::entryRecord(entry)));
             checkLdapResult(entry, results.last());
         } else {
             const QVariantMap record = serviceRecord(input);

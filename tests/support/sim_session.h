@@ -17,6 +17,8 @@ struct SimSession
     std::unique_ptr<Vorn::Sim::Service> service;
     std::unique_ptr<Vorn::Configuration::Config> config;
     std::unique_ptr<Vorn::Sessions::SessionManager> session;
+    // The corporate directory's back end of the sessions signed in from now on; none by default.
+    Vorn::Backend::DirectoryMaker corporateDirectory;
 
     // A new service with the fixture's accounts and a configuration named "A".
     void load(const QByteArray& fixture)
@@ -34,6 +36,7 @@ struct SimSession
     {
         Vorn::Sessions::SessionManager::Options options;
         options.reconnectDelay = 10;
+        options.corporateDirectory = corporateDirectory;
         session = std::make_unique<Vorn::Sessions::SessionManager>(service.get(),
             SimFixtures::credentials(user, password), config.get(), QString(), nullptr, options, nullptr);
         if (whenOpened) {

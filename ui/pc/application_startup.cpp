@@ -19,6 +19,7 @@
 #include "vorn/configuration/config_container.h"
 #include "vorn/configuration/configuration_key.h"
 #include "vorn/contacts/icontact.h"
+#include "vorn/ldap/directory.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
@@ -171,6 +172,8 @@ bool Application::createClient(const QString& dataDir)
     m_Client->setSchemeService(QStringLiteral("sip"),
         new Vorn::Backend::PluginService(QStringLiteral("zarn_sip"),
             {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"))}, m_Client.get()));
+    // The corporate directory a configuration names is an LDAP server.
+    m_Client->setCorporateDirectory(&Vorn::Ldap::Directory::open);
     ZU_CONNECT(this, SIGNAL(advancedLoggingEnabled(bool)), m_Client.get(), SIGNAL(advancedLoggingEnabled(bool)));
     ZU_CONNECT(this, SIGNAL(clearLogs()), m_Client.get(), SIGNAL(clearLogs()));
     return m_Client->Initialize(

@@ -445,9 +445,12 @@ void SessionManager::createDirectorySearches(const Vorn::Backend::SignInResult& 
     }
     Controllers::Search::LdapContactSearch* ldap = nullptr;
     const QString server = getConfig() ? getConfig()->text(Configuration::Id::LdapServer) : QString();
-    if (Configuration::flag(getConfig(), Configuration::Id::LdapSearch) && !server.isEmpty()) {
-        ldap = new Controllers::Search::LdapContactSearch(
-            QUrl(server), Configuration::flag(getConfig(), Configuration::Id::LdapAuthenticationRequired), this);
+    const bool corporate = Configuration::flag(getConfig(), Configuration::Id::LdapSearch) && !server.isEmpty();
+    if (corporate && !m_Options.corporateDirectory)
+        ZU_LOG_WARNING << "No back end for the corporate directory: it is not searched";
+    if (corporate && m_Options.corporateDirectory) {
+        ldap = new Controllers::Search::LdapContactSearch(m_Options.corporateDirectory(QUrl(server), nullptr),
+            Configuration::flag(getConfig(), Configuration::Id::LdapAuthenticationRequired), this);
         ldap->setChecked(Vorn::readSetting(SettingsCatalogue::LdapSearchEnabled));
         m_ServiceCredentials->giveTo(ldap);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/backend/connection.h"
+#include "vorn/backend/directory/directory_search.h"
 #include "vorn/backend/sessions/reconnect_backoff.h"
 #include "vorn/backend/sign_in_result.h"
 #include "vorn/sessions/service_credentials.h"
@@ -96,6 +97,8 @@ public:
         int reconnectAttempts = -1; // failed tries before the session gives up; -1: never
         int reconnectDelayMax = 60000; // the longest wait between tries, in milliseconds
         double reconnectJitter = 0.25; // share of a wait taken off at random
+        // Makes the search of the corporate directory the configuration names; without it, none.
+        Vorn::Backend::DirectoryMaker corporateDirectory;
     };
 
     SessionManager(Vorn::Backend::Service* service, const Vorn::Utils::Credentials::UserCredentials& credentials,

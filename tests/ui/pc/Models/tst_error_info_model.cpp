@@ -17,6 +17,7 @@
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/outlook_consent.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
+#include "vorn/ldap/directory.h"
 #include "vorn/sessions/sub_session.h"
 #include "vorn/settings/settings.h"
 
@@ -305,7 +306,7 @@ void TestErrorInfoModel::corporateDirectoryWithoutCredentials()
 {
     BannerSession session {QString()};
     auto* ldap = new Vorn::Controllers::Search::LdapContactSearch(
-        QUrl(QStringLiteral("ldap://127.0.0.1:1/dc=zarn")), true, &session);
+        new Vorn::Ldap::Directory(QUrl(QStringLiteral("ldap://127.0.0.1:1/dc=zarn"))), true, &session);
     session.setDirectorySearches(nullptr, nullptr, ldap);
     ErrorInfoModel model(&session, nullptr);
     watchModels({&model});
@@ -339,7 +340,8 @@ void TestErrorInfoModel::corporateDirectoryRefusesAndAcceptsCredentials()
     // libldap's first use, which is the search below).
     qputenv("LDAPTLS_CACERT", slapd.certificateFile().toUtf8());
     BannerSession session {QString()};
-    auto* ldap = new Vorn::Controllers::Search::LdapContactSearch(QUrl(slapd.url()), true, &session);
+    auto* ldap = new Vorn::Controllers::Search::LdapContactSearch(
+        new Vorn::Ldap::Directory(QUrl(slapd.url())), true, &session);
     ldap->setCredentials(QStringLiteral("uid=reader,dc=zarn,dc=example"), QStringLiteral("wrong"));
     session.setDirectorySearches(nullptr, nullptr, ldap);
     ErrorInfoModel model(&session, nullptr);

@@ -15,6 +15,7 @@
 #include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/credentials_store.h"
 #include "vorn/in_memory_secret_store.h"
+#include "vorn/ldap/directory.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"
@@ -211,6 +212,7 @@ void TestCredentialsHandler::signIn(ConfigValues values, const QString& presetDm
     Vorn::writeSetting(SettingsCatalogue::LoginUsername, User);
     Vorn::Sessions::SessionManager::Options options;
     options.reconnectDelay = 10;
+    options.corporateDirectory = &Vorn::Ldap::Directory::open;
     m_Session = std::make_unique<Vorn::Sessions::SessionManager>(
         m_Service.get(), credentials, m_Config.get(), QString(), m_Manager.get(), options, nullptr);
     QSignalSpy opened(m_Session.get(), &Vorn::Sessions::SessionManager::opened);

@@ -11,6 +11,7 @@
 #include "vorn/contacts/contacts_impl.h"
 #include "vorn/contacts/icontact.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
+#include "vorn/ldap/directory.h"
 #include "vorn/models/search_groups.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -127,6 +128,7 @@ void TestSearchManager::cleanup()
 void TestSearchManager::start(QMap<int, QString> values)
 {
     m_Sim.load(fixture());
+    m_Sim.corporateDirectory = &Vorn::Ldap::Directory::open;
     if (!values.contains(182) && m_HaveSlapd)
         values.insert(182, m_Slapd.url());
     values.insert(361, QStringLiteral("true"));

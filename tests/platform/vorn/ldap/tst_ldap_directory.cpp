@@ -1,6 +1,7 @@
 #include "support/private_slapd.h"
 #include "vorn/controllers/search/ldap_contact_search.h"
-#include "vorn/controllers/search/ldap_entry.h"
+#include "vorn/ldap/directory.h"
+#include "vorn/ldap/entry.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -9,10 +10,11 @@
 
 using Vorn::Controllers::Search::ContactSearchData;
 using Vorn::Controllers::Search::ContactSearchResult;
-using Vorn::Controllers::Search::LdapAttribute;
 using Vorn::Controllers::Search::LdapContactSearch;
+using Vorn::Ldap::Attribute;
+using Vorn::Ldap::Directory;
 
-Q_DECLARE_METATYPE(QList<LdapAttribute>)
+Q_DECLARE_METATYPE(QList<Attribute>)
 
 namespace {
 
@@ -46,7 +48,7 @@ QStringList names(const QList<ContactSearchResult>& results)
 
 } // namespace
 
-class TestLdapContactSearch : public QObject
+class TestLdapDirectory : public QObject
 {
     Q_OBJECT
 private slots:
@@ -72,7 +74,7 @@ private:
     PrivateSlapd m_Slapd;
 };
 
-void TestLdapContactSearch::initTestCase()
+void TestLdapDirectory::initTestCase()
 {
     if (!PrivateSlapd::available())
         QSKIP("no /usr/sbin/slapd");
@@ -82,7 +84,7 @@ void TestLdapContactSearch::initTestCase()
     qputenv("LDAPTLS_CACERT", m_Slapd.certificateFile().toUtf8());
 }
 
-QList<ContactSearchResult> TestLdapContactSearch::search(LdapContactSearch& ldap, const QString& term)
+QList<ContactSearchResult> TestLdapDirectory::search(LdapContactSearch& ldap, const QString& term)
 {
     QSignalSpy results(&ldap, &LdapContactSearch::searchContactsResults);
     ldap.startSearch(ContactSearchData(term), 7);
@@ -92,7 +94,7 @@ QList<ContactSearchResult> TestLdapContactSearch::search(LdapContactSearch& ldap
     return results.first().at(0).value<QList<ContactSearchResult>>();
 }
 
-void TestLdapContactSearch::filterEscapesMetacharacters_data()
+void TestLdapDirectory::filterEscapesMetacharacters_data()
 {
     QTest::addColumn<QString>("term");
     QTest::addColumn<QByteArray>("value");
@@ -107,68 +109,68 @@ void TestLdapContactSearch::filterEscapesMetacharacters_data()
     QTest::newRow("non-ASCII stays UTF-8") << QString::fromUtf8("Jürgen*") << QByteArray("J\xc3\xbcrgen*");
 }
 
-void TestLdapContactSearch::filterEscapesMetacharacters()
+void TestLdapDirectory::filterEscapesMetacharacters()
 {
     QFETCH(QString, term);
     QFETCH(QByteArray, value);
-    const QByteArray filter = LdapContactSearch::searchFilter(term);
+    const QByteArray filter = Directory::searchFilter(term);
     QVERIFY2(filter.startsWith("(|(cn=" + value + ")("), filter.constData());
     QVERIFY(filter.contains("(sn=" + value + ")"));
     QVERIFY(filter.endsWith(")"));
 }
 
-void TestLdapContactSearch::urlPercentEncodesTheFilter()
+void TestLdapDirectory::urlPercentEncodesTheFilter()
 {
-    LdapContactSearch ldap(QUrl(QStringLiteral("ldap://127.0.0.1:389/dc=zarn,dc=example")), false, nullptr);
-    const QString url = ldap.searchUrl(QStringLiteral("a?b#c (x)*"));
+    const Directory directory(QUrl(QStringLiteral("ldap://127.0.0.1:389/dc=zarn,dc=example")));
+    const QString url = directory.searchUrl(QStringLiteral("a?b#c (x)*"));
     QVERIFY2(url.startsWith(QLatin1String("ldap://127.0.0.1:389/dc=zarn,dc=example??sub?")), qPrintable(url));
     const QString filter = url.section(QLatin1Char('?'), 3);
     // Nothing of the term reads as a URL delimiter or a blank.
     QVERIFY2(!filter.contains(QLatin1Char('#')) && !filter.contains(QLatin1Char(' '))
             && !filter.contains(QLatin1Char('?')) && !filter.contains(QLatin1Char('(')),
         qPrintable(filter));
-    QCOMPARE(QByteArray::fromPercentEncoding(filter.toLatin1()), LdapContactSearch::searchFilter("a?b#c (x)*"));
+    QCOMPARE(QByteArray::fromPercentEncoding(filter.toLatin1()), Directory::searchFilter("a?b#c (x)*"));
 }
 
-void TestLdapContactSearch::entryBecomesResult_data()
+void TestLdapDirectory::entryBecomesResult_data()
 {
-    QTest::addColumn<QList<LdapAttribute>>("entry");
+    QTest::addColumn<QList<Attribute>>("entry");
     QTest::addColumn<QString>("displayName");
     QTest::addColumn<QString>("firstName");
     QTest::addColumn<QVariantMap>("additional");
-    QTest::newRow("names in any case") << QList<LdapAttribute> {{"CN", {"Ada Lovelace"}}, {"GivenName", {"Ada"}}}
+    QTest::newRow("names in any case") << QList<Attribute> {{"CN", {"Ada Lovelace"}}, {"GivenName", {"Ada"}}}
                                        << "Ada Lovelace"
                                        << "Ada" << QVariantMap();
-    QTest::newRow("first value") << QList<LdapAttribute> {{"cn", {"First", "Second"}}} << "First" << QString()
+    QTest::newRow("first value") << QList<Attribute> {{"cn", {"First", "Second"}}} << "First" << QString()
                                  << QVariantMap();
-    QTest::newRow("attribute without a value passed over") << QList<LdapAttribute> {{"cn", {}}, {"cn", {"Later"}},
-        {"cn", {"Last"}}} << "Later" << QString() << QVariantMap();
+    QTest::newRow("attribute without a value passed over")
+        << QList<Attribute> {{"cn", {}}, {"cn", {"Later"}}, {"cn", {"Last"}}} << "Later" << QString() << QVariantMap();
     QTest::newRow("first attribute of a member")
-        << QList<LdapAttribute> {{"ou", {"Research"}}, {"departmentNumber", {"42"}}, {"mail", {"a@zarn.example"}}}
+        << QList<Attribute> {{"ou", {"Research"}}, {"departmentNumber", {"42"}}, {"mail", {"a@zarn.example"}}}
         << QString() << QString() << QVariantMap {{"department", "Research"}, {"mail", "a@zarn.example"}};
-    QTest::newRow("any byte is text") << QList<LdapAttribute> {{"cn", {QByteArray("a\0<b>", 5)}}, {"sn", {"\xff"}}}
+    QTest::newRow("any byte is text") << QList<Attribute> {{"cn", {QByteArray("a\0<b>", 5)}}, {"sn", {"\xff"}}}
                                       << QString::fromUtf8("a\0<b>", 5) << QString() << QVariantMap();
     QTest::newRow("unknown attributes left out")
-        << QList<LdapAttribute> {{"userPassword", {"secret"}}, {"jpegPhoto", {"\xff\xd8\xff"}}} << QString()
-        << QString() << QVariantMap();
+        << QList<Attribute> {{"userPassword", {"secret"}}, {"jpegPhoto", {"\xff\xd8\xff"}}} << QString() << QString()
+        << QVariantMap();
 }
 
-void TestLdapContactSearch::entryBecomesResult()
+void TestLdapDirectory::entryBecomesResult()
 {
-    QFETCH(QList<LdapAttribute>, entry);
+    QFETCH(QList<Attribute>, entry);
     QFETCH(QString, displayName);
     QFETCH(QString, firstName);
     QFETCH(QVariantMap, additional);
-    const ContactSearchResult result = Vorn::Controllers::Search::ldapEntryResult(entry);
+    const ContactSearchResult result = ContactSearchResult::fromRecord(Vorn::Ldap::entryRecord(entry));
     QCOMPARE(result.displayName(), displayName);
     QCOMPARE(result.firstName(), firstName);
     QCOMPARE(result.additionalData(), additional);
     QVERIFY(result.uri().isEmpty() && result.jid().isEmpty());
 }
 
-void TestLdapContactSearch::searchFindsPeopleWithoutBlocking()
+void TestLdapDirectory::searchFindsPeopleWithoutBlocking()
 {
-    LdapContactSearch ldap(QUrl(m_Slapd.url()), false, nullptr);
+    LdapContactSearch ldap(new Directory(QUrl(m_Slapd.url())), false, nullptr);
     QSignalSpy results(&ldap, &LdapContactSearch::searchContactsResults);
     QSignalSpy searching(&ldap, &LdapContactSearch::searching);
     ldap.startSearch(ContactSearchData(QStringLiteral("Bri*")), 3);
@@ -193,9 +195,9 @@ void TestLdapContactSearch::searchFindsPeopleWithoutBlocking()
     QVERIFY(search(ldap, QStringLiteral("Nobody*")).isEmpty());
 }
 
-void TestLdapContactSearch::metacharactersFindOnlyTheirEntry()
+void TestLdapDirectory::metacharactersFindOnlyTheirEntry()
 {
-    LdapContactSearch ldap(QUrl(m_Slapd.url()), false, nullptr);
+    LdapContactSearch ldap(new Directory(QUrl(m_Slapd.url())), false, nullptr);
     const QString odd = QString::fromUtf8("Star *(paren)\\ back\0nul", 23);
     const QList<ContactSearchResult> found = search(ldap, odd + QLatin1Char('*'));
     QCOMPARE(names(found), QStringList {odd});
@@ -207,9 +209,9 @@ void TestLdapContactSearch::metacharactersFindOnlyTheirEntry()
     QCOMPARE(names(search(ldap, QStringLiteral("Star **"))), QStringList {odd});
 }
 
-void TestLdapContactSearch::credentialsRefusedThenAccepted()
+void TestLdapDirectory::credentialsRefusedThenAccepted()
 {
-    LdapContactSearch ldap(QUrl(m_Slapd.url()), true, nullptr);
+    LdapContactSearch ldap(new Directory(QUrl(m_Slapd.url())), true, nullptr);
     QVERIFY(!ldap.getLdapCredentials());
     ldap.setCredentials(ReaderDn, QStringLiteral("wrong"));
     QVERIFY(ldap.getLdapCredentials());
@@ -229,10 +231,10 @@ void TestLdapContactSearch::credentialsRefusedThenAccepted()
     QCOMPARE(failed.count(), 1);
 }
 
-void TestLdapContactSearch::credentialsChangedByTheUserBindFromTheNextSearch()
+void TestLdapDirectory::credentialsChangedByTheUserBindFromTheNextSearch()
 {
     namespace Credentials = Vorn::Utils::Credentials;
-    LdapContactSearch ldap(QUrl(m_Slapd.url()), true, nullptr);
+    LdapContactSearch ldap(new Directory(QUrl(m_Slapd.url())), true, nullptr);
     QSignalSpy refused(&ldap, &LdapContactSearch::authFailed);
     QSignalSpy accepted(&ldap, &LdapContactSearch::authSuccess);
     auto record = [](Credentials::Type type, const QString& user, const QString& password) {
@@ -266,23 +268,23 @@ void TestLdapContactSearch::credentialsChangedByTheUserBindFromTheNextSearch()
     QVERIFY(ldap.getAuthState());
 }
 
-void TestLdapContactSearch::credentialsGoOverLdaps()
+void TestLdapDirectory::credentialsGoOverLdaps()
 {
-    LdapContactSearch ldap(QUrl(m_Slapd.ldapsUrl()), true, nullptr);
+    LdapContactSearch ldap(new Directory(QUrl(m_Slapd.ldapsUrl())), true, nullptr);
     ldap.setCredentials(ReaderDn, QStringLiteral("reader-secret"));
     QCOMPARE(names(search(ldap, QStringLiteral("Bright"))), QStringList {"Star Bright"});
     QVERIFY(ldap.getAuthState());
     QVERIFY(ldap.errorText().isEmpty());
 }
 
-void TestLdapContactSearch::credentialsNeverGoOverAnOpenConnection()
+void TestLdapDirectory::credentialsNeverGoOverAnOpenConnection()
 {
     const QString password = QStringLiteral("reader-secret");
     // A server without TLS refuses StartTLS: no bind follows, and the user is told why.
     PrivateSlapd plain;
     QString error;
     QVERIFY2(plain.start(directoryEntries(), &error), qPrintable(error));
-    LdapContactSearch ldap(QUrl(plain.url()), true, nullptr);
+    LdapContactSearch ldap(new Directory(QUrl(plain.url())), true, nullptr);
     ldap.setCredentials(ReaderDn, password);
     QSignalSpy failed(&ldap, &LdapContactSearch::searchFailed);
     QSignalSpy refused(&ldap, &LdapContactSearch::authFailed);
@@ -308,7 +310,8 @@ void TestLdapContactSearch::credentialsNeverGoOverAnOpenConnection()
         });
     });
     LdapContactSearch open(
-        QUrl(QStringLiteral("ldap://127.0.0.1:%1/dc=zarn,dc=example").arg(server.serverPort())), true, nullptr);
+        new Directory(QUrl(QStringLiteral("ldap://127.0.0.1:%1/dc=zarn,dc=example").arg(server.serverPort()))), true,
+        nullptr);
     open.setCredentials(ReaderDn, password);
     QSignalSpy openFailed(&open, &LdapContactSearch::searchFailed);
     open.startSearch(ContactSearchData(QStringLiteral("Star*")), 0);
@@ -317,13 +320,14 @@ void TestLdapContactSearch::credentialsNeverGoOverAnOpenConnection()
     QVERIFY(!received.contains(password.toUtf8()));
 }
 
-void TestLdapContactSearch::silentServerIsGivenUp()
+void TestLdapDirectory::silentServerIsGivenUp()
 {
     // Takes the connection and never answers.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     LdapContactSearch ldap(
-        QUrl(QStringLiteral("ldap://127.0.0.1:%1/dc=zarn,dc=example").arg(server.serverPort())), false, nullptr);
+        new Directory(QUrl(QStringLiteral("ldap://127.0.0.1:%1/dc=zarn,dc=example").arg(server.serverPort()))), false,
+        nullptr);
     QCOMPARE(ldap.timeLimit(), 20);
     ldap.setTimeLimit(1);
     QSignalSpy failed(&ldap, &LdapContactSearch::searchFailed);
@@ -334,10 +338,11 @@ void TestLdapContactSearch::silentServerIsGivenUp()
     QVERIFY2(ldap.errorText().contains(QLatin1String("in time")), qPrintable(ldap.errorText()));
 }
 
-void TestLdapContactSearch::unreachableServerFails()
+void TestLdapDirectory::unreachableServerFails()
 {
     LdapContactSearch ldap(
-        QUrl(QStringLiteral("ldap://127.0.0.1:%1/dc=zarn,dc=example").arg(PrivateSlapd::freePort())), false, nullptr);
+        new Directory(QUrl(QStringLiteral("ldap://127.0.0.1:%1/dc=zarn,dc=example").arg(PrivateSlapd::freePort()))),
+        false, nullptr);
     QSignalSpy failed(&ldap, &LdapContactSearch::searchFailed);
     QSignalSpy results(&ldap, &LdapContactSearch::searchContactsResults);
     ldap.startSearch(ContactSearchData(QStringLiteral("Star*")), 0);
@@ -347,16 +352,16 @@ void TestLdapContactSearch::unreachableServerFails()
     QVERIFY(!ldap.isSearching());
 
     // No server configured: refused from the event loop as well.
-    LdapContactSearch none(QUrl(QStringLiteral("http://127.0.0.1/dc=zarn")), false, nullptr);
+    LdapContactSearch none(new Directory(QUrl(QStringLiteral("http://127.0.0.1/dc=zarn"))), false, nullptr);
     QSignalSpy noneFailed(&none, &LdapContactSearch::searchFailed);
     none.startSearch(ContactSearchData(QStringLiteral("Star*")), 0);
     QCOMPARE(noneFailed.count(), 0);
     QVERIFY(noneFailed.wait(5000));
 }
 
-void TestLdapContactSearch::cancelledSearchNeverAnswers()
+void TestLdapDirectory::cancelledSearchNeverAnswers()
 {
-    LdapContactSearch ldap(QUrl(m_Slapd.url()), false, nullptr);
+    LdapContactSearch ldap(new Directory(QUrl(m_Slapd.url())), false, nullptr);
     QSignalSpy results(&ldap, &LdapContactSearch::searchContactsResults);
     ldap.startSearch(ContactSearchData(QStringLiteral("Star*")), 1);
     ldap.cancelSearch();
@@ -373,5 +378,5 @@ void TestLdapContactSearch::cancelledSearchNeverAnswers()
     QCOMPARE(names(results.first().at(0).value<QList<ContactSearchResult>>()), QStringList {"Star Bright"});
 }
 
-QTEST_GUILESS_MAIN(TestLdapContactSearch)
-#include "tst_ldap_contact_search.moc"
+QTEST_GUILESS_MAIN(TestLdapDirectory)
+#include "tst_ldap_directory.moc"

@@ -1,15 +1,13 @@
-#include "vorn/controllers/search/ldap_entry.h"
+#include "vorn/ldap/entry.h"
 
 #include <QHash>
-#include <QVariantMap>
 
 namespace Vorn {
-namespace Controllers {
-namespace Search {
+namespace Ldap {
 
 namespace {
 
-// LDAP attributes and the record names they become (see ContactSearchResult::fromRecord).
+// LDAP attributes and the record names they become.
 const QHash<QByteArray, QString>& attributeNames()
 {
     static const QHash<QByteArray, QString> names {
@@ -37,10 +35,10 @@ const QHash<QByteArray, QString>& attributeNames()
 
 } // namespace
 
-ContactSearchResult ldapEntryResult(const QList<LdapAttribute>& attributes)
+QVariantMap entryRecord(const QList<Attribute>& attributes)
 {
     QVariantMap record;
-    for (const LdapAttribute& attribute : attributes) {
+    for (const Attribute& attribute : attributes) {
         const QString name = attributeNames().value(attribute.name.toLower());
         if (name.isEmpty() || attribute.values.isEmpty() || record.contains(name))
             continue;
@@ -48,9 +46,8 @@ ContactSearchResult ldapEntryResult(const QList<LdapAttribute>& attributes)
         const QByteArray& value = attribute.values.first();
         record.insert(name, QString::fromUtf8(value.constData(), value.size()));
     }
-    return ContactSearchResult::fromRecord(record);
+    return record;
 }
 
-} // namespace Search
-} // namespace Controllers
+} // namespace Ldap
 } // namespace Vorn
