@@ -30,6 +30,19 @@ QString roomOf(const CommunicationSession* session)
     return chat && chat->isGroupChat() ? chat->getRoomAddress() : QString();
 }
 
+// The call's parties besides the user: the conference's, else the session's party; none without a
+// call in progress.
+QStringList callParties(const CommunicationSession* session)
+{
+    const Vorn::MediaEngine::CallBasePtr* call = session->getCall();
+    if (!call || !session->callActive())
+        return {};
+    return call->participants().isEmpty() ? QStringList {session->uri()} : call->participants();
+}
+
+// The model's child that receives the share's signals; deleting it ends the watch.
+const QString ShareWatch = QStringLiteral("shareWatch");
+
 } // namespace
 
 SessionParticipantsFeed::SessionParticipantsFeed(
@@ -79,7 +92,8 @@ Vorn::Models::CommsSessionParticipants* SessionParticipantsFeed::createParticipa
             session->guests()->add(Vorn::Contacts::partyContact(m_Contacts, address, name, session), address);
         });
     connect(model, &Vorn::Models::CommsSessionParticipants::guestRequestEnded, session->guests(), &SessionGuests::end);
-    connect(session, &CommunicationSession::webcollabChanged, model, [session, model] { watchShare(session, model); });
+    connect(session, &CommunicationSession::webcollabChanged, model,
+        [this, session, model] { watchShare(session, model); });
     watchShare(session, model);
     watchCall(session, model);
     refresh(session, model);
@@ -98,25 +112,45 @@ void SessionParticipantsFeed::watchCall(CommunicationSession* session, Vorn::Mod
 void SessionParticipantsFeed::watchShare(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model)
 {
     using Vorn::Webcollab::WebcollabBase;
+    // The session says its share changed also when the share's second back end comes: the watch of
+    // the share before goes, so that each change of the share is applied once.
+    delete model->findChild<QObject*>(ShareWatch, Qt::FindDirectChildrenOnly);
+    refreshShare(session, model);
     WebcollabBase* share = session->getWebCollab();
-    const auto update = [share, model] {
-        const int state = share ? share->getState() : int(WebcollabBase::None);
-        const bool presenting = state != WebcollabBase::None;
-        model->setFloorHolder(
-            presenting ? share->presenterId() : QString(), presenting ? share->presenterName() : QString());
-        // Who is in the share: nobody once it ended or failed; the user only while inside it.
-        const bool running = presenting && state != WebcollabBase::Error;
-        const bool ownIn = running
-            && (state == WebcollabBase::Joined || state == WebcollabBase::Sharing || state == WebcollabBase::SharePaused
-                || state == WebcollabBase::ViewingShare || state == WebcollabBase::Reconnecting);
-        model->setShareParties(running ? share->participantAddresses() : QStringList(), ownIn);
-    };
-    update();
-    if (share) {
-        connect(share, &WebcollabBase::presenterChanged, model, update);
-        connect(share, &WebcollabBase::stateChanged, model, update);
-        connect(share, &WebcollabBase::participantsChanged, model, update);
+    if (!share)
+        return;
+    auto* watch = new QObject(model);
+    watch->setObjectName(ShareWatch);
+    const auto update = [this, session, model] { refreshShare(session, model); };
+    connect(share, &WebcollabBase::presenterChanged, watch, update);
+    connect(share, &WebcollabBase::stateChanged, watch, update);
+    connect(share, &WebcollabBase::participantsChanged, watch, update);
+}
+
+void SessionParticipantsFeed::refreshShare(
+    CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model) const
+{
+    using Vorn::Webcollab::WebcollabBase;
+    const WebcollabBase* share = session->getWebCollab();
+    const int state = share ? share->getState() : int(WebcollabBase::None);
+    const bool presenting = state != WebcollabBase::None;
+    model->setFloorHolder(
+        presenting ? share->presenterId() : QString(), presenting ? share->presenterName() : QString());
+    // Who is in the share: nobody once it ended or failed; the user only while inside it.
+    const bool running = presenting && state != WebcollabBase::Error;
+    const bool ownIn = running
+        && (state == WebcollabBase::Joined || state == WebcollabBase::Sharing || state == WebcollabBase::SharePaused
+            || state == WebcollabBase::ViewingShare || state == WebcollabBase::Reconnecting);
+    QStringList parties = running ? share->participantAddresses() : QStringList();
+    const QStringList inCall = callParties(session);
+    if (parties.size() == 1 && inCall.size() == 1 && !session->isGroup()) {
+        const Vorn::Contacts::IContact* member
+            = m_Contacts ? m_Contacts->getContactByAddress(parties.first()) : nullptr;
+        const Vorn::Contacts::IContact* party = m_Contacts ? m_Contacts->getContactByAddress(inCall.first()) : nullptr;
+        if (!member || !party || member == party)
+            parties = inCall;
     }
+    model->setShareParties(parties, ownIn);
 }
 
 void SessionParticipantsFeed::refresh(
@@ -129,12 +163,10 @@ void SessionParticipantsFeed::refresh(
         model->setChatParty(session->getContact()->getJid());
     else
         model->setRoomOccupants({});
-    const Vorn::MediaEngine::CallBasePtr* call = session->getCall();
-    const bool inCall = call && session->callActive();
-    QStringList parties;
-    if (inCall)
-        parties = call->participants().isEmpty() ? QStringList {session->uri()} : call->participants();
-    model->setCallParties(parties, inCall);
+    const bool inCall = session->getCall() && session->callActive();
+    model->setCallParties(callParties(session), inCall);
+    // Who the share's people are may follow from the call's.
+    refreshShare(session, model);
 }
 
 void SessionParticipantsFeed::attach(Vorn::Backend::Connection* connection)

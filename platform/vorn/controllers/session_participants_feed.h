@@ -42,8 +42,13 @@ public:
 private:
     void refresh(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model) const;
     void watchCall(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model);
+    // Follows the session's share, once per model however often the session says its share changed.
+    void watchShare(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model);
     // The share's presenter is the participants' floor holder; who is in the share has its state bit.
-    static void watchShare(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model);
+    // The service names a share's people by chat address and a call's parties often by number: the
+    // one other person in the share of a one-to-one call is the call's party, unless they are two
+    // different contacts.
+    void refreshShare(CommunicationSession* session, Vorn::Models::CommsSessionParticipants* model) const;
 
     QPointer<Requests::RequestChannel> m_Requests;
     QPointer<Vorn::Contacts::Contacts> m_Contacts;

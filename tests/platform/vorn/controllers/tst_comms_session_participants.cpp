@@ -1,6 +1,8 @@
 // A session's participants as the window's list reads them: room occupants with their affiliations
 // and the notices the chat page shows, a conference's parties as the service adds and drops them,
-// and the conference owner's mute, dismiss and lock going to the service and coming back.
+// and the conference owner's mute, dismiss and lock going to the service and coming back; who is in
+// a call's desktop share, one row per person whether the service names them by number or address.
+#include "support/comms_sessions.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/contacts/contacts.h"
@@ -14,6 +16,8 @@
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sim/calls_domain.h"
 #include "vorn/sim/service.h"
+#include "vorn/sim/share_domain.h"
+#include "vorn/webcollab/webcollab_base.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -33,9 +37,10 @@ const QString User = QStringLiteral("x@example.net");
 const QString AdaNumber = QStringLiteral("+49 30 1");
 const QString BenNumber = QStringLiteral("+49 30 9");
 
-const QByteArray Members = SimFixtures::json(
-    "'displayName': 'Xena', 'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net',"
-    " 'numbers': {'work': '+49 30 1'}}, {'id': 2, 'name': 'Ben', 'numbers': {'work': '+49 30 9'}}]");
+const QByteArray Members
+    = SimFixtures::json("'displayName': 'Xena', 'contacts': [{'id': 1, 'name': 'Ada', 'im': 'ada@example.net',"
+                        " 'numbers': {'work': '+49 30 1'}}, {'id': 2, 'name': 'Ben', 'numbers': {'work': '+49 30 9'}},"
+                        " {'id': 3, 'name': 'Dag', 'im': 'dag@example.net', 'numbers': {'work': '+49 30 5'}}]");
 
 // "name:state:affiliation[:me]" of each row, through the roles the list reads.
 QStringList rows(const QAbstractItemModel* model)
@@ -75,12 +80,18 @@ private slots:
     void ownerControlsReachTheService_data();
     void ownerControlsReachTheService();
     void refusedMuteIsReported();
+    void callPartyInTheShareIsOneRow_data();
+    void callPartyInTheShareIsOneRow();
+    void shareChangesAreHeardOnce();
 
 private:
     Vorn::Contacts::Contacts* contacts() const { return m_Sim.session->contactsManager().data(); }
     Vorn::Controllers::CommsSessionController* controller() const { return m_Sim.session->getCommsSessionController(); }
     // A connected call with Ada and Ben in its conference.
     CommunicationSession* conference();
+    // A connected one-to-one call with the address, its participants followed, in which the
+    // presenter's share is then watched.
+    CommunicationSession* watchedShareInCall(const QString& address, const QString& presenter);
 
     SimSession m_Sim;
 };
@@ -118,6 +129,35 @@ CommunicationSession* TestCommsSessionParticipants::conference()
     const bool up = QTest::qWaitFor(
         [session] { return session && session->getCall() && session->getCall()->participants().size() == 2; });
     return up ? session.data() : nullptr;
+}
+
+CommunicationSession* TestCommsSessionParticipants::watchedShareInCall(const QString& address, const QString& presenter)
+{
+    using Vorn::Webcollab::WebcollabBase;
+    const int id = m_Sim.service->calls().ringIn(User, address);
+    QPointer<CommunicationSession> session = sessionOfCall(controller(), id);
+    if (!session || !m_Sim.service->calls().connectCall(User, id)
+        || !QTest::qWaitFor([session] { return session && session->callActive(); }))
+        return nullptr;
+    // The participants are followed from the call on, as the call's window asks for them.
+    if (!session->getParticipants())
+        return nullptr;
+    Vorn::Sim::ShareDomain::Offer offer;
+    offer.session = id;
+    offer.from = presenter;
+    offer.newLibrary = true;
+    // No picture: a program without a GUI draws no text.
+    offer.size = QSize(0, 0);
+    m_Sim.service->shares().offerShare(User, offer);
+    if (!QTest::qWaitFor([session] {
+            return session && session->getWebCollab()
+                && session->getWebCollab()->getState() == WebcollabBase::ConfirmingJoin;
+        }))
+        return nullptr;
+    session->getWebCollab()->acceptParticipantSession();
+    const bool watched = QTest::qWaitFor(
+        [session] { return session && session->getWebCollab()->getState() == WebcollabBase::ViewingShare; });
+    return watched ? session.data() : nullptr;
 }
 
 void TestCommsSessionParticipants::occupantsBecomeRowsAndNotices()
@@ -250,6 +290,83 @@ void TestCommsSessionParticipants::conferencePartiesFollowTheCall()
     QTRY_COMPARE(model->rowCount(), 4);
     QVERIFY(m_Sim.service->calls().participantLeaves(User, session->getId(), AdaNumber));
     QTRY_COMPARE(rows(model), (QStringList {"Xena:6:0:me", "Ben:2:0", "+49 30 44:2:0"}));
+}
+
+void TestCommsSessionParticipants::callPartyInTheShareIsOneRow_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("presenter");
+    // The rows while the user watches the share (2 call, 4 share), then once it ended; in any order.
+    QTest::addColumn<QStringList>("sharing");
+    QTest::addColumn<QStringList>("ended");
+
+    QTest::newRow("a contact by number, presenting by address")
+        << AdaNumber << "ada@example.net" << QStringList {"Ada:6:0", "Xena:6:0:me"}
+        << QStringList {"Ada:2:0", "Xena:2:0:me"};
+    QTest::newRow("no contact, presenting by an address")
+        << "+49 30 7"
+        << "eve@example.net" << QStringList {"+49 30 7:6:0", "Xena:6:0:me"}
+        << QStringList {"+49 30 7:2:0", "Xena:2:0:me"};
+    QTest::newRow("a contact without chat, presenting by an address")
+        << BenNumber << "ben@elsewhere.net" << QStringList {"Ben:6:0", "Xena:6:0:me"}
+        << QStringList {"Ben:2:0", "Xena:2:0:me"};
+    // Two of the user's contacts are two people.
+    QTest::newRow("another contact presenting")
+        << AdaNumber << "dag@example.net" << QStringList {"Ada:2:0", "Xena:6:0:me", "Dag:4:0"}
+        << QStringList {"Ada:2:0", "Xena:2:0:me"};
+}
+
+// The person a one-to-one call is with is one row when they present in the call's share, whether the
+// user knows them as a contact or the call and the share name them apart (number and chat address).
+void TestCommsSessionParticipants::callPartyInTheShareIsOneRow()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, presenter);
+    QFETCH(QStringList, sharing);
+    QFETCH(QStringList, ended);
+
+    QPointer<CommunicationSession> session = watchedShareInCall(number, presenter);
+    QVERIFY(session);
+    CommsSessionParticipants* model = session->getParticipants();
+    QVERIFY(model);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // In any order.
+    const auto shown = [model] {
+        QStringList all = rows(model);
+        all.sort();
+        return all;
+    };
+    sharing.sort();
+    ended.sort();
+    QTRY_COMPARE(shown(), sharing);
+
+    session->getWebCollab()->stop();
+    QTRY_COMPARE(shown(), ended);
+}
+
+// The session says its share changed when the share comes and again when its second back end does:
+// the participants hear each change of the share once.
+void TestCommsSessionParticipants::shareChangesAreHeardOnce()
+{
+    // QObject::receivers is protected; a member pointer taken through a class that makes it public
+    // calls it on the share.
+    struct Peek : QObject
+    {
+        using QObject::receivers;
+    };
+    const auto listeners
+        = [](const QObject* share, const char* signal) { return (share->*(&Peek::receivers))(signal); };
+
+    QPointer<CommunicationSession> session = watchedShareInCall(AdaNumber, QStringLiteral("ada@example.net"));
+    QVERIFY(session);
+    QVERIFY(session->getDxvHandler());
+    QObject* share = session->getWebCollab();
+    QCOMPARE(listeners(share, SIGNAL(participantsChanged())), 1);
+    QCOMPARE(listeners(share, SIGNAL(presenterChanged())), 1);
+    // And again, as often as the session says so.
+    emit session->webcollabChanged();
+    emit session->webcollabChanged();
+    QCOMPARE(listeners(share, SIGNAL(participantsChanged())), 1);
 }
 
 void TestCommsSessionParticipants::ownerControlsReachTheService_data()

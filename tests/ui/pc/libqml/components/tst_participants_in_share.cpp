@@ -52,8 +52,9 @@ private slots:
     void rowsMarkWhoIsInTheShare();
 
 private:
-    // The user's call with Ada, in which Ada presents (second back end) and the user watches.
-    CommunicationSession* watchedCall();
+    // The user's call with the number, in which the presenter presents (second back end) and the
+    // user watches.
+    CommunicationSession* watchedCall(const QString& number, const QString& presenter, const QString& name);
     // The user's conference with Ada, Ben and Cem; its share has the joiners, and the user presents.
     CommunicationSession* presentedConference(const QStringList& joiners);
     QQuickWidget* participantsView(CommunicationSession* session) const;
@@ -86,15 +87,16 @@ void TestParticipantsInShare::cleanup()
     m_Rig.reset();
 }
 
-CommunicationSession* TestParticipantsInShare::watchedCall()
+CommunicationSession* TestParticipantsInShare::watchedCall(
+    const QString& number, const QString& presenter, const QString& name)
 {
-    CommunicationSession* session = m_Rig->connectedCall();
+    CommunicationSession* session = m_Rig->connectedCall(Vorn::MediaEngine::CallBasePtr::AudioCall, number);
     if (!session)
         return nullptr;
     ShareDomain::Offer offer;
     offer.session = session->getId();
-    offer.from = QStringLiteral("ada@example.net");
-    offer.fromName = QStringLiteral("Ada Berg");
+    offer.from = presenter;
+    offer.fromName = name;
     offer.newLibrary = true;
     offer.size = QSize(160, 90);
     shares().offerShare(User, offer);
@@ -191,6 +193,10 @@ QString TestParticipantsInShare::markToolTip(QQuickWidget* view, const QString& 
 void TestParticipantsInShare::rowsMarkWhoIsInTheShare_data()
 {
     QTest::addColumn<bool>("conference");
+    // The call's number and who presents in it (chat address and name), for a call.
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("presenter");
+    QTest::addColumn<QString>("presenterName");
     // The conference share's parties who joined it (chat addresses).
     QTest::addColumn<QStringList>("joiners");
     // Who leaves the share afterwards; empty for nobody.
@@ -200,13 +206,22 @@ void TestParticipantsInShare::rowsMarkWhoIsInTheShare_data()
 
     const QStringList none;
     QTest::newRow("call: the presenter, the user watching")
-        << false << none << QString() << QStringList {QStringLiteral("Ada Berg")} << none;
+        << false << "+49 30 1"
+        << "ada@example.net"
+        << "Ada Berg" << none << QString() << QStringList {QStringLiteral("Ada Berg")} << none;
+    // Known by number in the call and by chat address in the share: one row, by the number.
+    QTest::newRow("call: a presenter who is no contact")
+        << false << "+49 30 7"
+        << "eve@example.net"
+        << "Eve" << none << QString() << QStringList {QStringLiteral("+49 30 7")} << none;
     QTest::newRow("conference: one party not in the share")
-        << true << QStringList {QStringLiteral("ada@example.net"), QStringLiteral("ben@example.net")} << QString()
+        << true << QString() << QString() << QString()
+        << QStringList {QStringLiteral("ada@example.net"), QStringLiteral("ben@example.net")} << QString()
         << QStringList {QStringLiteral("Ada Berg"), QStringLiteral("Ben Kohl")}
         << QStringList {QStringLiteral("Cem Ilgaz")};
     QTest::newRow("conference: a party leaves the share")
-        << true << QStringList {QStringLiteral("ada@example.net"), QStringLiteral("ben@example.net")}
+        << true << QString() << QString() << QString()
+        << QStringList {QStringLiteral("ada@example.net"), QStringLiteral("ben@example.net")}
         << QStringLiteral("ben@example.net") << QStringList {QStringLiteral("Ada Berg")}
         << QStringList {QStringLiteral("Ben Kohl"), QStringLiteral("Cem Ilgaz")};
 }
@@ -214,12 +229,16 @@ void TestParticipantsInShare::rowsMarkWhoIsInTheShare_data()
 void TestParticipantsInShare::rowsMarkWhoIsInTheShare()
 {
     QFETCH(bool, conference);
+    QFETCH(QString, number);
+    QFETCH(QString, presenter);
+    QFETCH(QString, presenterName);
     QFETCH(QStringList, joiners);
     QFETCH(QString, leaver);
     QFETCH(QStringList, marked);
     QFETCH(QStringList, unmarked);
 
-    CommunicationSession* session = conference ? presentedConference(joiners) : watchedCall();
+    CommunicationSession* session
+        = conference ? presentedConference(joiners) : watchedCall(number, presenter, presenterName);
     QVERIFY(session);
     QQuickWidget* view = participantsView(session);
     QVERIFY(view);
@@ -246,6 +265,8 @@ void TestParticipantsInShare::rowsMarkWhoIsInTheShare()
         return parties;
     };
     QTRY_COMPARE(shown(), expected(true));
+    // Each person once: the parties' rows and the user's.
+    QCOMPARE(marks(view).size(), marked.size() + unmarked.size() + 1);
     for (const QString& name : qAsConst(marked))
         QCOMPARE(markToolTip(view, name), QStringLiteral("In Share"));
 
