@@ -1,39 +1,19 @@
 // The set-up of a session as a user meets it: signed in to the simulated service in the program's
 // own application object with a provider configuration, the main window's scene reads that
-// configuration's snapshot, a room-join link clicked in the window reaches the link handler, saved
-// preferences reach the window and the session's communications, a communication can open a page
-// of the preferences, and the application menu's Add Contact reaches the session's factory.
-#include "Preferences/preferences_window.h"
+// configuration's snapshot, a room-join link clicked in the window reaches the link handler, and the
+// call engine knows the screen. What the user's commands reach is in tst_session_commands.
 #include "Providers/config_xml.h"
-#include "Providers/contact_cards.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/rooms/zarn_url_handler.h"
-#include "Utils/settings/preferences_watcher.h"
-#include "application.h"
-#include "application_steps.h"
 #include "isolated_application_main.h"
-#include "libqml/components/contact_card.h"
-#include "libqml/components/login_window.h"
-#include "libqml/components/main_window.h"
-#include "libqml/window/qml_view.h"
 #include "session_scope.h"
+#include "session_setup_fixture.h"
 #include "support/config_snapshot.h"
-#include "support/log_capture.h"
-#include "support/main_window_parts.h"
-#include "support/scene_items.h"
-#include "support/sim_fixtures.h"
 #include "vorn/client.h"
-#include "vorn/configuration/config.h"
-#include "vorn/contacts/icontact.h"
-#include "vorn/controllers/comms_session_controller.h"
-#include "vorn/controllers/ivq_supplementary_services_controller2.h"
-#include "vorn/controllers/search/ldap_contact_search.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/my_room/controller.h"
-#include "vorn/settings/settings_catalogue.h"
-#include "vorn/sim/service.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -43,90 +23,26 @@
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QTabWidget>
-#include <QtTest>
 
-#include <memory>
-
-namespace {
-
-using ConfigValues = QMap<int, QString>;
+using namespace SessionSetup;
 using ApplicationSteps::app;
 
-const QString User = QStringLiteral("ann@example.org");
-const QString Password = QStringLiteral("pw1");
-
-// Ada has an IM address, so presence and a location, whether the configuration shows them or not.
-const QByteArray Fixture = R"({
-  "format": 1,
-  "accounts": [
-    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
-     "contacts": [
-       {"id": 1, "firstName": "Ada", "lastName": "Lovelace", "im": "ada@example.org", "presence": "available",
-        "location": "Berlin"}
-     ],
-     "callServices": {"doNotDisturb": {}}}
-  ]
-})";
-
-// The same account with its own My Room.
-QByteArray withMyRoom()
-{
-    QByteArray fixture = Fixture;
-    fixture.replace(R"("callServices")", R"("myRoom": {"jid": "ann@myroom.example.org"}, "callServices")");
-    return fixture;
-}
-
-} // namespace
-
-class TestSessionSetup : public QObject
+class TestSessionSetup : public SessionSetupFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanup();
+    void initTestCase() { startProgram(); }
+    void cleanup() { signOut(); }
 
     void sceneReadsTheConfigurationSnapshot_data();
     void sceneReadsTheConfigurationSnapshot();
     void linkClickedInTheMainWindowReachesTheLinkHandler();
     void callEngineKnowsTheScreen();
-    void savedPreferencesReachTheWindowAndTheCommunications();
-    void savedDirectorySwitchReachesTheDirectory();
-    void communicationOpensAPreferencesPage_data();
-    void communicationOpensAPreferencesPage();
-    void addContactEntryOpensANewContactCard();
 
 private:
-    // Signs in through the application with a configuration of these values ("t") and waits for
-    // the main window's scene.
-    void signInWith(const ConfigValues& values);
     QVariant evaluate(const QString& expression) const;
-
-    Vorn::Sim::Service m_Service;
-    // The session reads its configuration until it is gone.
-    std::unique_ptr<Vorn::Configuration::Config> m_Config;
 };
-
-void TestSessionSetup::initTestCase()
-{
-    ApplicationSteps::startOn(m_Service, Fixture);
-}
-
-void TestSessionSetup::cleanup()
-{
-    ApplicationSteps::signOut();
-    m_Config.reset();
-    Vorn::writeSetting(Vorn::SettingsCatalogue::ActiveLanguage, QStringLiteral("en"));
-    m_Service.clearRequests();
-}
-
-void TestSessionSetup::signInWith(const ConfigValues& values)
-{
-    m_Config = SimFixtures::config(QStringLiteral("t"), values);
-    ApplicationSteps::signInWith(m_Config.get(), User, Password);
-    QTRY_VERIFY(SceneItems::named(app()->mainWindow()->view()->rootObject(), QStringLiteral("contact_1")));
-}
 
 QVariant TestSessionSetup::evaluate(const QString& expression) const
 {
@@ -260,100 +176,6 @@ void TestSessionSetup::callEngineKnowsTheScreen()
     const QVariantMap settings = configured.at(0).at(0).toMap();
     QCOMPARE(settings.value(QStringLiteral("screenWidth")).toInt(), screen.width());
     QCOMPARE(settings.value(QStringLiteral("screenHeight")).toInt(), screen.height());
-}
-
-void TestSessionSetup::savedPreferencesReachTheWindowAndTheCommunications()
-{
-    signInWith({{6, "true"}, {72, "de=+49301;en=+15550100"}});
-    QML::MainWindow* window = app()->mainWindow();
-    QPointer<Vorn::Contacts::IContact> testCall = testCallOf(window)->contact();
-    QVERIFY(testCall);
-    QCOMPARE(testCall->getPropertyValue(20).toString(), QStringLiteral("+15550100"));
-    Vorn::Controllers::CommsSessionController* comms = app()->session()->getCommsSessionController();
-    QVERIFY(comms);
-    QSignalSpy commsNotified(comms, &Vorn::Controllers::CommsSessionController::preferencesChanged);
-
-    // The user switches the language and saves: the test call dials the German number.
-    Vorn::writeSetting(Vorn::SettingsCatalogue::ActiveLanguage, QStringLiteral("de"));
-    app()->preferencesWatcher()->changed();
-    QTRY_COMPARE(commsNotified.count(), 1);
-    QVERIFY(testCall);
-    QCOMPARE(testCall->getPropertyValue(20).toString(), QStringLiteral("+49301"));
-}
-
-void TestSessionSetup::savedDirectorySwitchReachesTheDirectory()
-{
-    // Restored for the tests after this one, whatever happens here.
-    const auto restore = qScopeGuard([] { Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, true); });
-    signInWith({{181, "true"}, {182, "ldap://127.0.0.1:1/dc=example,dc=org"}});
-    const Vorn::Controllers::Search::LdapContactSearch* directory = app()->session()->getLdapContactSearch();
-    QVERIFY(directory);
-    QVERIFY(directory->isChecked());
-
-    // The user switches the corporate directory off and saves; then on again.
-    Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, false);
-    QVERIFY(directory->isChecked());
-    app()->preferencesWatcher()->changed();
-    QTRY_VERIFY(!directory->isChecked());
-    Vorn::writeSetting(Vorn::SettingsCatalogue::LdapSearchEnabled, true);
-    app()->preferencesWatcher()->changed();
-    QTRY_VERIFY(directory->isChecked());
-}
-
-void TestSessionSetup::communicationOpensAPreferencesPage_data()
-{
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<QString>("page");
-    QTest::newRow("first") << 0 << "generalTab";
-    QTest::newRow("third") << 2 << "videoTab";
-    QTest::newRow("last") << 5 << "addinsTab";
-    QTest::newRow("one past the last") << 6 << "generalTab";
-    QTest::newRow("negative") << -1 << "generalTab";
-}
-
-void TestSessionSetup::communicationOpensAPreferencesPage()
-{
-    QFETCH(int, tab);
-    QFETCH(QString, page);
-    // Every page offered: calls, video and add-ins.
-    signInWith({{6, "true"}, {85, "true"}, {100, "true"}, {302, "true"}});
-    QAction* preferences = app()->getMenuActionProvider()->action(Providers::MenuActionId::Preferences);
-    QVERIFY(preferences);
-    preferences->setProperty("tab", 4);
-    QSignalSpy triggered(preferences, &QAction::triggered);
-
-    emit app()->session()->getCommsSessionController()->preferenceActivated(tab);
-    QCOMPARE(triggered.count(), 1);
-    // The page is taken once: the next opening from the menu starts afresh.
-    QVERIFY(!preferences->property("tab").isValid());
-    QPointer<Dialogs::PreferencesWindow> window = app()->preferencesWindow();
-    QVERIFY(window);
-    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("preferencesTabs"));
-    QVERIFY(pages);
-    QCOMPARE(pages->currentWidget()->objectName(), page);
-    window->close();
-    QTRY_VERIFY(!window);
-}
-
-void TestSessionSetup::addContactEntryOpensANewContactCard()
-{
-    QAction* addContact = app()->getMenuActionProvider()->action(Providers::MenuActionId::AddContact);
-    QVERIFY(addContact);
-    // Signed out there is no factory: nothing opens and nothing breaks.
-    addContact->trigger();
-
-    signInWith({{6, "true"}});
-    const Providers::ContactCards* cards = app()->factory()->contactCards();
-    QVERIFY(cards->openCards().isEmpty());
-    addContact->trigger();
-    QCOMPARE(cards->openCards().size(), 1);
-    QML::ContactCard* card = cards->openCards().first();
-    QVERIFY(card->addMode());
-    QVERIFY(!card->isConference());
-    QVERIFY(!card->editMode());
-    QCOMPARE(card->windowTitle(), QStringLiteral("Add Contact"));
-    // The platform's own Add Contact is not triggered on top: nothing reached the service.
-    QVERIFY(m_Service.requests(Vorn::Backend::Request::AddContact).isEmpty());
 }
 
 int main(int argc, char** argv)
