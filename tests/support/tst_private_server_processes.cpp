@@ -1,8 +1,11 @@
 // A private server ends with the test program that started it, however that program ends: here a
 // stand-in (private_server_parent) killed with SIGKILL as its server boots or once the server
 // answers. This test adopts what the stand-in leaves (it is a child subreaper), so that any process
-// of the server left behind shows as a child of its own.
+// of the server left behind shows as a child of its own. Like the XMPP tests, it runs once per XMPP
+// server (ZARN_XMPP_SERVER), the ejabberd run with ejabberd's cases only, so that neither run takes
+// long; Kamailio's cases go with Prosody's.
 #include "support/private_kamailio.h"
+#include "support/private_xmpp_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +66,11 @@ QStringList leftBehind()
     return left;
 }
 
+bool ejabberdRun()
+{
+    return PrivateXmppServer::chosenKind() == PrivateXmppServer::Kind::Ejabberd;
+}
+
 bool runs(pid_t parent, const QString& executable)
 {
     for (const Task& child : childrenOf(parent)) {
@@ -99,9 +107,10 @@ void TestPrivateServerProcesses::serverEndsWithItsKilledParent_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("executable"); // the server's own, once the scripts before it are gone
     QTest::addColumn<bool>("answering");
-    const QList<QPair<QString, QString>> servers {{QStringLiteral("ejabberd"), QStringLiteral("/beam.smp")},
-        {QStringLiteral("prosody"), QStringLiteral("/lua5.4")},
-        {QStringLiteral("kamailio"), QStringLiteral("/kamailio")}};
+    const QList<QPair<QString, QString>> servers = ejabberdRun()
+        ? QList<QPair<QString, QString>> {{QStringLiteral("ejabberd"), QStringLiteral("/beam.smp")}}
+        : QList<QPair<QString, QString>> {{QStringLiteral("prosody"), QStringLiteral("/lua5.4")},
+            {QStringLiteral("kamailio"), QStringLiteral("/kamailio")}};
     for (const auto& server : servers) {
         QTest::addRow("%s booting", qPrintable(server.first)) << server.first << server.second << false;
         QTest::addRow("%s answering", qPrintable(server.first)) << server.first << server.second << true;
@@ -136,6 +145,8 @@ void TestPrivateServerProcesses::serverEndsWithItsKilledParent()
 
 void TestPrivateServerProcesses::workersEndWithTheServer()
 {
+    if (ejabberdRun())
+        QSKIP("Kamailio's cases run in the Prosody run");
     PrivateKamailio kamailio;
     QVERIFY(kamailio.addUser(QStringLiteral("alice"), QStringLiteral("alice-secret")));
     QString error;
