@@ -25,7 +25,6 @@
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/my_room/guest_helper.h"
-#include "vorn/presence/presence_controller.h"
 #include "vorn/services/web_button_handler.h"
 #include "vorn/sessions/session_manager_base.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -83,6 +82,11 @@ MainWindow::MainWindow(Vorn::Client* client, Providers::Factory* factory, Provid
     m_HoverCard = new HoverCard(m_Factory, this);
 
     m_Panes = new MainWindowPanes({m_Session, configuration(), contacts(), m_Factory, commsDatabase}, this);
+    ZU_CONNECT(
+        m_Status, &SessionStatus::serviceReachableChanged, contactsPane(), &Panes::ContactsPane::setServiceReachable);
+    ZU_CONNECT(m_Status, &SessionStatus::offlineModeChanged, this, &MainWindow::offlineModeChanged);
+    ZU_CONNECT(m_Status, &SessionStatus::xmppConnectStateChanged, this, &MainWindow::xmppConnectStateChanged);
+    ZU_CONNECT(m_Status, &SessionStatus::rosterReceivedChanged, this, &MainWindow::xmppRosterReceivedChanged);
     connectRelays();
     connectPanes();
     m_Options = new ListOptions(configuration(), m_MenuActions, contactsPane(), this);
@@ -157,11 +161,6 @@ void MainWindow::connectRelays()
         ZU_CONNECT(
             this, &MainWindow::checkVoiceMails, m_WindowManager, &Utils::CommunicationsWindowManager::checkVoiceMails);
     }
-    if (m_Client)
-        ZU_CONNECT(m_Client, &Vorn::Client::xmppConnectStateChanged, this, &MainWindow::onXmppConnectStateChanged);
-    if (Vorn::Presence::PresenceController* presence = m_Session ? m_Session->getPresenceController() : nullptr)
-        ZU_CONNECT(
-            presence, &Vorn::Presence::PresenceController::offlineModeChanged, this, &MainWindow::onOfflineModeChanged);
     Vorn::Controllers::CommsSessionController* communications
         = m_Session ? m_Session->getCommsSessionController() : nullptr;
     if (communications && !Vorn::Configuration::flag(configuration(), ConfigId::ShowOutgoingCommsWindow)) {
@@ -262,31 +261,10 @@ void MainWindow::cbSessionClosed()
     deleteLater();
 }
 
-void MainWindow::onXmppConnectStateChanged(bool connected)
-{
-    if (!m_Session)
-        return;
-    contactsPane()->setServiceReachable(connected);
-    if (m_Status->readOfflineMode())
-        emit offlineModeChanged();
-    emit xmppConnectStateChanged();
-    // The service sends the roster with the connection, so it comes and goes with it.
-    emit xmppRosterReceivedChanged();
-}
-
 void MainWindow::handleBackgroundActivation()
 {
     ZU_LOG_TRACE << "handleBackgroundActivation";
     Utils::showWithoutKeyboard(this);
-}
-
-void MainWindow::onOfflineModeChanged()
-{
-    if (!m_Session || !m_Status->readOfflineMode())
-        return;
-    emit offlineModeChanged();
-    // In offline mode the list shows what it has, without waiting for the roster.
-    emit xmppRosterReceivedChanged();
 }
 
 void MainWindow::onMessages(const QVariant& voice, const QVariant& /*video*/)

@@ -237,12 +237,12 @@ public slots:
     Q_INVOKABLE void setFilterForTimelineTab(int index) { m_HistoryTabs->setFilterForTab(index); }
     // The message-waiting source's count of voice messages (an int) for the scene; video is not used.
     void onMessages(const QVariant& voice, const QVariant& video);
-    void onXmppConnectStateChanged(bool connected);
+    // The XMPP connection and the offline mode: SessionStatus follows them and the window relays.
+    void onXmppConnectStateChanged(bool connected) { m_Status->onXmppConnectStateChanged(connected); }
     // A call an add-in placed: where it gets no window of its own the window comes forward, without
     // the keyboard.
     void handleBackgroundActivation();
-    // The presence controller's offline mode changed.
-    void onOfflineModeChanged();
+    void onOfflineModeChanged() { m_Status->onOfflineModeChanged(); }
     // The windows of ToolWindows: presence rules ("Configure" in the availability menu once the
     // account has them), the XMPP console (Ctrl+Shift+X), the call-centre agent dialog ("Queues").
     void presenceRulesEnabled() { m_ToolWindows->enablePresenceRules(); }

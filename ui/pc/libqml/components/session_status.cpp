@@ -29,6 +29,31 @@ SessionStatus::SessionStatus(
         ZU_CONNECT(watcher, &Vorn::Actions::Enabler::enable, m_ErrorInfo,
             &Models::ErrorInfoModel::allowedToStartNewCommsSessionChanged);
     readOfflineMode();
+    if (m_Client)
+        ZU_CONNECT(m_Client, &Vorn::Client::xmppConnectStateChanged, this, &SessionStatus::onXmppConnectStateChanged);
+    if (Vorn::Presence::PresenceController* presence = m_Session ? m_Session->getPresenceController() : nullptr)
+        ZU_CONNECT(presence, &Vorn::Presence::PresenceController::offlineModeChanged, this,
+            &SessionStatus::onOfflineModeChanged);
+}
+
+void SessionStatus::onXmppConnectStateChanged(bool connected)
+{
+    if (!m_Session)
+        return;
+    emit serviceReachableChanged(connected);
+    if (readOfflineMode())
+        emit offlineModeChanged();
+    emit xmppConnectStateChanged();
+    // The service sends the roster with the connection, so it comes and goes with it.
+    emit rosterReceivedChanged();
+}
+
+void SessionStatus::onOfflineModeChanged()
+{
+    if (!m_Session || !readOfflineMode())
+        return;
+    emit offlineModeChanged();
+    emit rosterReceivedChanged();
 }
 
 Vorn::Contacts::Contacts* SessionStatus::contacts() const

@@ -24,8 +24,9 @@ namespace QML {
 
 // What the main window's scene reads of the session beside the panes: the user's own contact, the
 // contact list's groups, the last dialled number, whether chat and presence (the session's XMPP
-// part) are up, and the error banner's rows. Everything reads as null, false or empty, or true
-// where nothing is missed, once the session is gone.
+// part) are up, and the error banner's rows. It follows the client's XMPP connection and the
+// presence controller's offline mode and tells what changed. Everything reads as null, false or
+// empty, or true where nothing is missed, once the session is gone.
 class SessionStatus : public QObject
 {
     Q_OBJECT
@@ -47,12 +48,24 @@ public:
     // XMPP is on, and its sub-session is not connected.
     bool xmppError() const;
     bool rosterReceived() const;
-    // The presence controller's offline mode as last read (readOfflineMode); false without one.
+    // The presence controller's offline mode as last told; false without one.
     bool offlineMode() const { return m_OfflineMode; }
-    // Reads the offline mode again; true when it changed.
-    bool readOfflineMode();
+    // The client's XMPP connection came or went: the service is reachable or not, and the
+    // connection, the offline mode and the roster (which comes with the connection) are told.
+    void onXmppConnectStateChanged(bool connected);
+    // The presence controller's offline mode changed: in it the list shows what it has, without
+    // waiting for the roster.
+    void onOfflineModeChanged();
+
+signals:
+    void serviceReachableChanged(bool reachable);
+    void xmppConnectStateChanged();
+    void rosterReceivedChanged();
+    void offlineModeChanged();
 
 private:
+    // Reads the offline mode again; true when it changed.
+    bool readOfflineMode();
     // Chat and presence are configured and the session's XMPP sub-session is enabled.
     bool xmppEnabled() const;
     Vorn::Contacts::Contacts* contacts() const;
