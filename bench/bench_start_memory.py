@@ -167,7 +167,7 @@ def settle_and_sample(program, since, settle, mappings_path):
 class Program:
     """The installed program started as a user meets it: a fresh home, its own session bus."""
 
-    def __init__(self, display, executable, log_path):
+    def __init__(self, display, executable, log_path, prefix=()):
         self.home = tempfile.mkdtemp(prefix="bench-zarn-")
         runtime = os.path.join(self.home, "runtime")
         os.makedirs(runtime, mode=0o700)
@@ -184,7 +184,8 @@ class Program:
         env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
         self.log = open(log_path, "w")
         self.started = time.monotonic()
-        self.process = subprocess.Popen([executable], env=env, cwd=self.home, stdin=subprocess.DEVNULL,
+        # prefix: a command that runs the program (taskset, say) and becomes it.
+        self.process = subprocess.Popen([*prefix, executable], env=env, cwd=self.home, stdin=subprocess.DEVNULL,
                                         stdout=self.log, stderr=subprocess.STDOUT)
 
     def sign_in(self, display, login):
