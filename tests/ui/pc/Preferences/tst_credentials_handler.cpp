@@ -1,63 +1,13 @@
-// The Credentials page as the user meets it, signed in to the simulated service with a real
-// credentials store over a secret store in memory: which groups and rows it shows for the
-// configuration and the installation, saving one row into the store, web collaboration and a
-// private LDAP server, the My Room PINs as secrets, and that no password or PIN reaches a file
-// or the log.
-#include "Dialogs/message_window_test_answer.h"
-#include "Preferences/Widgets/credential_widget.h"
-#include "Preferences/Widgets/protocols_widget.h"
-#include "Preferences/credentials_handler.h"
-#include "Preferences/preferences_widget.h"
-#include "support/log_capture.h"
+// The Credentials page as the user meets it (credentials_page_fixture.h): which groups and rows it
+// shows for the configuration and the installation, saving one row into the store, web
+// collaboration and a private LDAP server. The PINs and what reaches files and the log are in
+// tst_credentials_secrets.
+#include "credentials_page_fixture.h"
 #include "support/private_slapd.h"
-#include "support/settings_store_fixture.h"
-#include "support/sim_fixtures.h"
-#include "vorn/controllers/search/ldap_contact_search.h"
-#include "vorn/credentials_store.h"
-#include "vorn/in_memory_secret_store.h"
-#include "vorn/ldap/directory.h"
-#include "vorn/sessions/session_manager.h"
-#include "vorn/settings/settings_catalogue.h"
-#include "vorn/sim/service.h"
-#include "vorn/utils/credentials/credentials_manager.h"
-#include "vorn/webcollab/webcollab_controller.h"
 
-#include <QDirIterator>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTabWidget>
-#include <QtTest>
-
-#include <memory>
-
-using Preferences::Widgets::CredentialWidget;
-using Preferences::Widgets::ProtocolsWidget;
-using Vorn::SettingsCatalogue;
-using Vorn::Utils::Credentials::CredentialsData;
-using Vorn::Utils::Credentials::CredentialsManager;
-using Vorn::Utils::Credentials::UserCredentials;
-namespace Credentials = Vorn::Utils::Credentials;
-using ConfigValues = QMap<int, QString>;
+using namespace CredentialsPage;
 
 namespace {
-
-const QString User = QStringLiteral("x@example.net");
-const QString Password = QStringLiteral("Login-Pass-31");
-const QString LdapPassword = QStringLiteral("reader-secret");
-const QString ReaderDn = QStringLiteral("uid=reader,dc=zarn,dc=example");
-
-QByteArray fixture(bool myRoom)
-{
-    return QStringLiteral(R"({"format": 1, "accounts": [{"user": "x@example.net", "password": "%1"%2}]})")
-        .arg(Password,
-            myRoom ? QStringLiteral(R"(, "myRoom": {"jid": "x@myroom.example.net", "dialIn": "+1 555 0100",)"
-                                    R"( "conferenceId": "4711", "securityPin": "2468", "moderatorPin": "1357"})")
-                   : QString())
-        .toUtf8();
-}
 
 QByteArray ldapEntries()
 {
@@ -67,52 +17,15 @@ QByteArray ldapEntries()
                              "sn: Reader\ncn: Directory Reader\nuserPassword: reader-secret\n\n");
 }
 
-// What a row shows, for comparing.
-QString rowText(const CredentialWidget* row)
-{
-    const auto* name = row->findChild<QLineEdit*>(QStringLiteral("username"));
-    return QString::number(int(row->credentialType())) + QLatin1Char(':') + name->text();
-}
-
-QLineEdit* field(const CredentialWidget* row, const char* name)
-{
-    return row->findChild<QLineEdit*>(QLatin1String(name));
-}
-
-void type(QLineEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-}
-
-// Every file below the directory that holds the text (or its UTF-16 form).
-QStringList filesHolding(const QString& directory, const QString& text)
-{
-    QStringList found;
-    QDirIterator files(directory, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray content = file.readAll();
-        if (content.contains(text.toUtf8())
-            || content.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)))
-            found << file.fileName();
-    }
-    return found;
-}
-
 } // namespace
 
-class TestCredentialsHandler : public QObject
+class TestCredentialsHandler : public Fixture
 {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
+    void init() { setUpStores(); }
+    void cleanup() { tearDown(); }
 
     void groupsAndRows_data();
     void groupsAndRows();
@@ -126,36 +39,10 @@ private slots:
     void directoryAndWebCollaborationCredentialsOutlastARestart();
     void rowSaveWithoutRecordIsLoggedAndStaysEnabled();
     void okWithoutRecordForgetsTheRememberedUser();
-    void pinsAreSecrets();
-    void clearPinIsMigrated();
-    void clearPinStaysUntilTheSecretStoreKeepsIt();
-    void clearPinNeverReplacesANewerOne_data();
-    void clearPinNeverReplacesANewerOne();
-    void refusedPinIsReported();
-    void refusedServiceCredentialsAreReported();
-    void noPasswordOrPinInAnyFileOrLog();
 
 private:
-    // Signs in with these configuration values and the installation's "dm/url".
-    void signIn(ConfigValues values, const QString& presetDmUrl = QString(), bool myRoom = true);
-    // The page as the preferences window builds it, on the Credentials tab.
-    void openPage();
-    void closePage(bool ok);
-    ProtocolsWidget* group(const char* name) const;
-    QStringList shownRows(const char* group) const;
-    CredentialWidget* row(Credentials::Type type) const;
-    QLineEdit* edit(const char* name) const;
-
-    std::unique_ptr<SettingsStoreFixture> m_Stores;
     PrivateSlapd m_Slapd;
     bool m_HaveSlapd = false;
-    std::unique_ptr<Vorn::InMemorySecretStore> m_Secrets;
-    std::unique_ptr<Vorn::CredentialsStore> m_Store;
-    std::unique_ptr<CredentialsManager> m_Manager;
-    std::unique_ptr<Vorn::Sim::Service> m_Service;
-    std::unique_ptr<Vorn::Configuration::Config> m_Config;
-    std::unique_ptr<Vorn::Sessions::SessionManager> m_Session;
-    std::unique_ptr<Widgets::PreferencesWidget> m_Page;
 };
 
 void TestCredentialsHandler::initTestCase()
@@ -167,114 +54,6 @@ void TestCredentialsHandler::initTestCase()
     QVERIFY2(m_Slapd.start(ldapEntries(), &error, true), qPrintable(error));
     qputenv("LDAPTLS_CACERT", m_Slapd.certificateFile().toUtf8());
     m_HaveSlapd = true;
-}
-
-void TestCredentialsHandler::init()
-{
-    m_Stores.reset(new SettingsStoreFixture(
-        {Vorn::Settings::User, Vorn::Settings::Data, Vorn::Settings::Installation, Vorn::Settings::Proxy}));
-    m_Secrets = std::make_unique<Vorn::InMemorySecretStore>();
-    m_Store
-        = std::make_unique<Vorn::CredentialsStore>(m_Stores->dirs.path(QStringLiteral("credentials.dat")), *m_Secrets);
-    QVERIFY(m_Store->open());
-    m_Manager = std::make_unique<CredentialsManager>();
-    m_Manager->setStore(m_Store.get());
-    QTRY_COMPARE(m_Secrets->pendingCalls(), 0);
-}
-
-void TestCredentialsHandler::cleanup()
-{
-    m_Page.reset();
-    m_Session.reset();
-    m_Service.reset();
-    m_Manager.reset();
-    m_Store.reset();
-    m_Secrets.reset();
-    m_Stores.reset();
-}
-
-void TestCredentialsHandler::signIn(ConfigValues values, const QString& presetDmUrl, bool myRoom)
-{
-    if (!presetDmUrl.isEmpty())
-        Vorn::Settings(Vorn::Settings::Installation).setValue(QStringLiteral("dm/url"), presetDmUrl);
-    Vorn::writeSetting(SettingsCatalogue::LastLoginAddress, QStringLiteral("https://dm.example.net/config"));
-    values.insert(361, QStringLiteral("true"));
-    m_Config = SimFixtures::config(QStringLiteral("A"), values);
-    m_Service = std::make_unique<Vorn::Sim::Service>();
-    QString error;
-    QVERIFY2(m_Service->loadJson(fixture(myRoom), &error), qPrintable(error));
-
-    // As the application signs in: the record, the configuration and the remembered name.
-    const UserCredentials credentials = SimFixtures::credentials(User, Password);
-    m_Manager->addCredentials(credentials);
-    m_Manager->setConfiguration(m_Config.get());
-    m_Manager->setLoginUsername(User);
-    Vorn::writeSetting(SettingsCatalogue::LoginUsername, User);
-    Vorn::Sessions::SessionManager::Options options;
-    options.reconnectDelay = 10;
-    options.corporateDirectory = &Vorn::Ldap::Directory::open;
-    m_Session = std::make_unique<Vorn::Sessions::SessionManager>(
-        m_Service.get(), credentials, m_Config.get(), QString(), m_Manager.get(), options, nullptr);
-    QSignalSpy opened(m_Session.get(), &Vorn::Sessions::SessionManager::opened);
-    m_Session->start();
-    QVERIFY(opened.wait());
-}
-
-void TestCredentialsHandler::openPage()
-{
-    m_Page = std::make_unique<Widgets::PreferencesWidget>(
-        m_Session.get(), Widgets::PreferencesWidget::Translators(), 3, nullptr, nullptr);
-    m_Page->show();
-    QVERIFY(m_Page->findChild<Preferences::CredentialsHandler*>());
-    // The user looks at the Credentials tab.
-    auto* tabs = m_Page->findChild<QTabWidget*>(QStringLiteral("preferencesTabs"));
-    tabs->setCurrentWidget(m_Page->findChild<QWidget*>(QStringLiteral("credentialsTab")));
-    // The PINs come from the secret store.
-    QTRY_COMPARE(m_Secrets->pendingCalls(), 0);
-    QTRY_VERIFY(!m_Manager->hasPendingCalls());
-}
-
-void TestCredentialsHandler::closePage(bool ok)
-{
-    if (ok)
-        emit m_Page->saveSettings();
-    else
-        emit m_Page->cancelSettings();
-    m_Page.reset();
-    QTRY_COMPARE(m_Secrets->pendingCalls(), 0);
-    QTRY_VERIFY(!m_Manager->hasPendingCalls());
-}
-
-ProtocolsWidget* TestCredentialsHandler::group(const char* name) const
-{
-    return m_Page->findChild<ProtocolsWidget*>(QLatin1String(name));
-}
-
-QStringList TestCredentialsHandler::shownRows(const char* name) const
-{
-    ProtocolsWidget* box = group(name);
-    if (!box || !box->isVisible())
-        return {QStringLiteral("hidden")};
-    QStringList rows;
-    for (const CredentialWidget* each : box->rows()) {
-        if (each->isVisible())
-            rows << rowText(each);
-    }
-    return rows;
-}
-
-CredentialWidget* TestCredentialsHandler::row(Credentials::Type type) const
-{
-    for (ProtocolsWidget* box : m_Page->findChildren<ProtocolsWidget*>()) {
-        if (CredentialWidget* found = box->findRow(type))
-            return found;
-    }
-    return nullptr;
-}
-
-QLineEdit* TestCredentialsHandler::edit(const char* name) const
-{
-    return m_Page->findChild<QLineEdit*>(QLatin1String(name));
 }
 
 void TestCredentialsHandler::groupsAndRows_data()
@@ -582,233 +361,6 @@ void TestCredentialsHandler::okWithoutRecordForgetsTheRememberedUser()
     closePage(true);
     QCOMPARE(Vorn::readSetting(SettingsCatalogue::LoginUsername), QString());
     QCOMPARE(Vorn::readSetting(SettingsCatalogue::AutoLogin), false);
-}
-
-void TestCredentialsHandler::pinsAreSecrets()
-{
-    signIn({});
-    openPage();
-    for (const char* name : {"textHostPin", "textPin2"})
-        QCOMPARE(edit(name)->echoMode(), QLineEdit::Password);
-    for (const char* name : {"textDialInNumber", "textPin1"})
-        QCOMPARE(edit(name)->echoMode(), QLineEdit::Normal);
-    // Until typed over, the service's values are shown and nothing is stored.
-    QCOMPARE(edit("textPin1")->text(), QStringLiteral("4711"));
-    type(edit("textHostPin"), QStringLiteral("80417713"));
-    type(edit("textPin2"), QStringLiteral("99887766"));
-    closePage(true);
-    QCOMPARE(m_Secrets->secrets().size(), 2);
-    QVERIFY(m_Secrets->secrets().values().contains(QStringLiteral("80417713")));
-    QVERIFY(!Vorn::Settings(Vorn::Settings::User).contains(QStringLiteral("security/myRoomHostPin")));
-
-    // The next opening shows them from the secret store; an emptied one is removed.
-    openPage();
-    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("80417713"));
-    QCOMPARE(edit("textPin2")->text(), QStringLiteral("99887766"));
-    type(edit("textPin2"), QString());
-    closePage(true);
-    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
-
-    // Cancel stores nothing.
-    openPage();
-    type(edit("textHostPin"), QStringLiteral("11112222"));
-    closePage(false);
-    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
-}
-
-void TestCredentialsHandler::clearPinIsMigrated()
-{
-    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("security/myRoomHostPin"), QStringLiteral("55443322"));
-    Vorn::Settings(Vorn::Settings::User).setValue(QStringLiteral("security/myRoomPin2"), QString());
-    signIn({});
-    openPage();
-    // Read once: shown, in the secret store, out of the file.
-    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("55443322"));
-    QCOMPARE(m_Secrets->secrets().values(), QStringList {"55443322"});
-    QVERIFY(filesHolding(m_Stores->dirs.root(), QStringLiteral("55443322")).isEmpty());
-    QVERIFY(!Vorn::Settings(Vorn::Settings::User).contains(QStringLiteral("security/myRoomPin2")));
-    closePage(false);
-
-    openPage();
-    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("55443322"));
-}
-
-// Without a working secret store the PIN an older version kept in the clear stays in the file, where
-// it is the only copy; once the secret store keeps it, it leaves the file.
-void TestCredentialsHandler::clearPinStaysUntilTheSecretStoreKeepsIt()
-{
-    const QString key = QStringLiteral("security/myRoomHostPin");
-    Vorn::Settings(Vorn::Settings::User).setValue(key, QStringLiteral("55443322"));
-    signIn({});
-    m_Secrets->setRefused(true);
-    openPage();
-    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("55443322"));
-    QTRY_VERIFY(!m_Manager->hasPendingCalls());
-    QVERIFY(m_Secrets->secrets().isEmpty());
-    QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(key).toString(), QStringLiteral("55443322"));
-    closePage(false);
-
-    m_Secrets->setRefused(false);
-    openPage();
-    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("55443322"));
-    QTRY_VERIFY(!Vorn::Settings(Vorn::Settings::User).contains(key));
-    QCOMPARE(m_Secrets->secrets().values(), QStringList {"55443322"});
-}
-
-void TestCredentialsHandler::clearPinNeverReplacesANewerOne_data()
-{
-    QTest::addColumn<bool>("refusedFirst");
-    // The migration failed at an opening; the user typed a new PIN later, which the store took.
-    QTest::newRow("migration refused earlier") << true;
-    // OK came before the secret store answered the migration of the same opening.
-    QTest::newRow("OK before the store answered") << false;
-}
-
-// A PIN an older version left in the clear never comes back over one the user typed since.
-void TestCredentialsHandler::clearPinNeverReplacesANewerOne()
-{
-    QFETCH(bool, refusedFirst);
-    const QString key = QStringLiteral("security/myRoomHostPin");
-    Vorn::Settings(Vorn::Settings::User).setValue(key, QStringLiteral("55443322"));
-    signIn({});
-    if (refusedFirst) {
-        m_Secrets->setRefused(true);
-        openPage();
-        QCOMPARE(Vorn::Settings(Vorn::Settings::User).value(key).toString(), QStringLiteral("55443322"));
-        m_Secrets->setRefused(false);
-        type(edit("textHostPin"), QStringLiteral("80417713"));
-        closePage(true);
-    } else {
-        m_Secrets->hold();
-        m_Page = std::make_unique<Widgets::PreferencesWidget>(
-            m_Session.get(), Widgets::PreferencesWidget::Translators(), 3, nullptr, nullptr);
-        m_Page->show();
-        QCoreApplication::processEvents();
-        type(edit("textHostPin"), QStringLiteral("80417713"));
-        emit m_Page->saveSettings();
-        m_Page.reset();
-        m_Secrets->release();
-        QTRY_COMPARE(m_Secrets->pendingCalls(), 0);
-        QTRY_VERIFY(!m_Manager->hasPendingCalls());
-    }
-    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
-    QVERIFY(!Vorn::Settings(Vorn::Settings::User).contains(key));
-
-    openPage();
-    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("80417713"));
-    closePage(false);
-    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
-
-    // A clear one beside a PIN in the secret store is older: it goes, the secret store's stays.
-    Vorn::Settings(Vorn::Settings::User).setValue(key, QStringLiteral("55443322"));
-    openPage();
-    QCOMPARE(edit("textHostPin")->text(), QStringLiteral("80417713"));
-    QVERIFY(!Vorn::Settings(Vorn::Settings::User).contains(key));
-    closePage(false);
-    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
-}
-
-// A typed PIN the secret store refuses is reported once the store has answered, after the window
-// has closed.
-void TestCredentialsHandler::refusedPinIsReported()
-{
-    Dialogs::MessageWindowTestAnswer answers;
-    answers.press(QDialogButtonBox::Ok);
-    signIn({});
-    openPage();
-    m_Secrets->setRefused(true);
-    type(edit("textHostPin"), QStringLiteral("80417713"));
-    type(edit("textPin2"), QStringLiteral("99887766"));
-    closePage(true);
-    // Two PINs refused: one box.
-    QTRY_COMPARE(answers.shown().size(), 1);
-    QCOMPARE(answers.shown().at(0).title, QStringLiteral("My Room"));
-    QVERIFY(answers.shown().at(0).text.contains(QStringLiteral("not saved")));
-    QVERIFY(!answers.shown().at(0).text.contains(QStringLiteral("80417713")));
-    QVERIFY(m_Secrets->secrets().isEmpty());
-    QTRY_VERIFY(answers.shown().at(0).answered);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(answers.shown().size(), 1);
-
-    // A PIN the store takes is not reported.
-    m_Secrets->setRefused(false);
-    openPage();
-    type(edit("textHostPin"), QStringLiteral("80417713"));
-    closePage(true);
-    QTRY_VERIFY(!m_Manager->hasPendingCalls());
-    QCOMPARE(answers.shown().size(), 1);
-    QCOMPARE(m_Secrets->secrets().values(), QStringList {"80417713"});
-}
-
-// Directory and web-collaboration credentials the secret store refuses are not only logged: the
-// user hears that they are used for this run only, once the store has answered.
-void TestCredentialsHandler::refusedServiceCredentialsAreReported()
-{
-    Dialogs::MessageWindowTestAnswer answers;
-    answers.press(QDialogButtonBox::Ok).press(QDialogButtonBox::Ok);
-    signIn({{181, "true"}, {182, QStringLiteral("ldap://127.0.0.1:1/dc=zarn,dc=example")}, {295, "true"}});
-    openPage();
-    m_Secrets->setRefused(true);
-    type(field(row(Credentials::LDAP), "username"), ReaderDn);
-    type(field(row(Credentials::LDAP), "password"), QStringLiteral("Dir-Pass-77"));
-    QTest::mouseClick(row(Credentials::LDAP)->saveButton(), Qt::LeftButton);
-    type(field(row(Credentials::WebCollab), "username"), QStringLiteral("x.share"));
-    type(field(row(Credentials::WebCollab), "password"), QStringLiteral("Share-Pass-5"));
-    QTest::mouseClick(row(Credentials::WebCollab)->saveButton(), Qt::LeftButton);
-    closePage(true);
-    QTRY_COMPARE(answers.shown().size(), 2);
-    QStringList titles;
-    for (const auto& shown : answers.shown()) {
-        titles << shown.title;
-        QVERIFY(shown.text.contains(QStringLiteral("not saved")));
-        QVERIFY(shown.text.contains(shown.title));
-        QVERIFY(!shown.text.contains(QStringLiteral("Dir-Pass-77"))
-            && !shown.text.contains(QStringLiteral("Share-Pass-5")));
-    }
-    titles.sort();
-    QCOMPARE(titles, (QStringList {"Corporate Directory (LDAP)", "Web Collaboration"}));
-    // They still serve this run.
-    UserCredentials record;
-    QVERIFY(m_Manager->getCredentials(Credentials::WebCollab, User, record));
-    QCOMPARE(record.getCredentials(Credentials::WebCollab).getUsername(), QStringLiteral("x.share"));
-
-    // Kept: nothing to tell.
-    m_Secrets->setRefused(false);
-    QTRY_VERIFY(answers.shown().at(1).answered);
-    openPage();
-    type(field(row(Credentials::WebCollab), "password"), QStringLiteral("Share-Pass-6"));
-    QTest::mouseClick(row(Credentials::WebCollab)->saveButton(), Qt::LeftButton);
-    closePage(true);
-    QCOMPARE(answers.shown().size(), 2);
-}
-
-void TestCredentialsHandler::noPasswordOrPinInAnyFileOrLog()
-{
-    LogCapture log;
-    signIn({{181, "true"}, {182, QStringLiteral("ldap://127.0.0.1:1/dc=zarn,dc=example")}, {295, "true"}});
-    m_Manager->setSavePassword(true);
-    openPage();
-    type(field(row(Credentials::LDAP), "username"), ReaderDn);
-    type(field(row(Credentials::LDAP), "password"), QStringLiteral("Dir-Pass-77"));
-    QTest::mouseClick(row(Credentials::LDAP)->saveButton(), Qt::LeftButton);
-    type(field(row(Credentials::WebCollab), "username"), QStringLiteral("x.share"));
-    type(field(row(Credentials::WebCollab), "password"), QStringLiteral("Share-Pass-5"));
-    QTest::mouseClick(row(Credentials::WebCollab)->saveButton(), Qt::LeftButton);
-    type(edit("textHostPin"), QStringLiteral("80417713"));
-    type(edit("textPin1"), QStringLiteral("31415926"));
-    type(edit("textPin2"), QStringLiteral("99887766"));
-    closePage(true);
-    QVERIFY(QFileInfo::exists(m_Stores->dirs.path(QStringLiteral("credentials.dat"))));
-
-    for (const QString& secret : {Password, QStringLiteral("Dir-Pass-77"), QStringLiteral("Share-Pass-5"),
-             QStringLiteral("80417713"), QStringLiteral("31415926"), QStringLiteral("99887766")}) {
-        QCOMPARE(filesHolding(m_Stores->dirs.root(), secret), QStringList());
-        for (const QString& line : log.messages())
-            QVERIFY2(!line.contains(secret), qPrintable(line));
-    }
-    // The secret store has what is kept.
-    QVERIFY(m_Secrets->secrets().values().contains(Password));
-    QVERIFY(m_Secrets->secrets().values().contains(QStringLiteral("31415926")));
 }
 
 QTEST_MAIN(TestCredentialsHandler)
