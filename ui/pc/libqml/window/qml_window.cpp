@@ -6,11 +6,11 @@
 #include "os/window_activation.h"
 #include "zu/core/logging/logging.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QQmlContext>
@@ -180,14 +180,11 @@ void Window::openMenu(QMenu* menu)
     m_OpenMenus.append(menu);
     const std::optional<QPoint> keys = MenuKeys::pendingAnchor();
     menu->popup(m_MenuAnchor.value_or(keys.value_or(QCursor::pos())));
-    // Asked for by a list's menu keys: the arrows start from the first entry the user may choose.
+    // Asked for by a list's menu keys: the first entry the user may choose is chosen, as by Down, which
+    // unlike setActiveAction() leaves a submenu closed until Right or Return opens it.
     if (keys) {
-        for (QAction* entry : menu->actions()) {
-            if (entry->isEnabled() && entry->isVisible() && !entry->isSeparator()) {
-                menu->setActiveAction(entry);
-                break;
-            }
-        }
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &down);
     }
 }
 

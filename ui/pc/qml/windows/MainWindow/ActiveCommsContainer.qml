@@ -134,6 +134,11 @@ Rectangle {
             }
         }
 
+        // The Menu key and Shift+F10 open the current row's menu.
+        K.MenuKeys.onRequested: {
+            if (list.currentItem)
+                list.currentItem.openContextMenu(Qt.NoModifier)
+        }
         Keys.onReleased: {
             if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
                 container.mainWindow.moveSelection(event.key === Qt.Key_Backtab, false)

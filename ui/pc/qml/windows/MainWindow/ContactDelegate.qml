@@ -49,6 +49,13 @@ Item {
         contactSelection.select(index, modifiers)
         contactDelegate.selected()
     }
+    // The contacts' menu, as a right click opens it: a row that is not selected is selected first.
+    function openContextMenu(modifiers) {
+        if (!isSelected)
+            selectRow(modifiers)
+        if (menus)
+            menus.showPopupMenu()
+    }
     function stopHover() {
         hoverTimer.stop()
         contactDelegate.mainWindow.hideContactMouseOver()
@@ -126,10 +133,7 @@ Item {
             }
             onClicked: {
                 if (mouse.button === Qt.RightButton) {
-                    if (!contactDelegate.isSelected)
-                        contactDelegate.selectRow(mouse.modifiers)
-                    if (contactDelegate.menus)
-                        contactDelegate.menus.showPopupMenu()
+                    contactDelegate.openContextMenu(mouse.modifiers)
                     return
                 }
                 if (listView)

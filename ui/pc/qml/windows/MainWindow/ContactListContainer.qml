@@ -133,6 +133,13 @@ Rectangle {
             }
         }
 
+        // The Menu key and Shift+F10 open the current row's menu.
+        K.MenuKeys.onRequested: {
+            const row = contactList.currentItem !== null ? contactList.currentItem.item : null
+            if (row)
+                row.openContextMenu(Qt.NoModifier)
+        }
+
         // The key that was pressed here: the view can hand a Tab release over twice.
         property int pressedKey: 0
         Keys.onReleased: {

@@ -21,6 +21,12 @@ Item {
 
     signal selected()
 
+    // The group's menu, as a right click opens it.
+    function openContextMenu(modifiers) {
+        if (group && groupDelegate.menus)
+            groupDelegate.menus.popupGroupMenu(group)
+    }
+
     width: listView ? listView.width : 200
     height: hidden ? 0 : bar.height + (noMatches.visible ? noMatches.height : 0)
     visible: !hidden
@@ -91,8 +97,7 @@ Item {
                 if (!group)
                     return
                 if (mouse.button === Qt.RightButton) {
-                    if (groupDelegate.menus)
-                        groupDelegate.menus.popupGroupMenu(group)
+                    groupDelegate.openContextMenu(mouse.modifiers)
                 } else {
                     group.open = !group.open
                 }

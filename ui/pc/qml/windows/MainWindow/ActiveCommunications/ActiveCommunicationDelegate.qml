@@ -39,6 +39,14 @@ Item {
     width: listView ? listView.width : 200
     height: 35
 
+    // The communications' menu, as a right click opens it: a row that is not selected is selected first.
+    function openContextMenu(modifiers) {
+        if (!isSelected)
+            activeSelection.select(index, modifiers)
+        if (menus && typeof menus.showActiveCommsPopupMenu === "function")
+            menus.showActiveCommsPopupMenu()
+    }
+
     function statusText() {
         if (!activecomm)
             return ""
@@ -151,10 +159,7 @@ Item {
                 }
                 onClicked: {
                     if (mouse.button === Qt.RightButton) {
-                        if (!delegate.isSelected)
-                            delegate.activeSelection.select(index, mouse.modifiers)
-                        if (delegate.menus && typeof delegate.menus.showActiveCommsPopupMenu === "function")
-                            delegate.menus.showActiveCommsPopupMenu()
+                        delegate.openContextMenu(mouse.modifiers)
                         return
                     }
                     if (!pressSelected)

@@ -111,6 +111,12 @@ Rectangle {
             }
         }
 
+        // The Menu key and Shift+F10 open the current row's menu.
+        K.MenuKeys.onRequested: {
+            if (historyList.currentItem)
+                historyList.currentItem.openContextMenu(Qt.NoModifier)
+        }
+
         property int pressedKey: 0
         Keys.onReleased: {
             const pressed = pressedKey

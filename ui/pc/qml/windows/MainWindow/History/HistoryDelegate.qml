@@ -49,6 +49,13 @@ Item {
         selection.select(index, modifiers)
         row.selected()
     }
+    // The entries' menu, as a right click opens it: a row that is not selected is selected first.
+    function openContextMenu(modifiers) {
+        if (!isSelected)
+            selectRow(modifiers)
+        if (menus)
+            menus.showPopupMenu(true, selection.selectionHasAnyMissedEntries())
+    }
     // What Enter and a double click do: open the voice mail, else chat with or call the party.
     function activate() {
         if (isVoiceMail) {
@@ -110,10 +117,7 @@ Item {
             if ((!row.isSelected || !row.expanded) && !(mouse.modifiers & Qt.ControlModifier))
                 row.expanded = row.isVoiceMail
             if (mouse.button === Qt.RightButton) {
-                if (!row.isSelected)
-                    row.selectRow(mouse.modifiers)
-                if (row.menus)
-                    row.menus.showPopupMenu(true, row.selection.selectionHasAnyMissedEntries())
+                row.openContextMenu(mouse.modifiers)
                 return
             }
             if (row.listView)

@@ -88,6 +88,16 @@ Item {
         }
     }
 
+    // The room's menu, as a right click on the current row opens it.
+    function openContextMenu(modifiers) {
+        if (!online || !isSelected || !menus)
+            return
+        if (!isMyRoom)
+            menus.showChatRoomMenu(jid, roomName)
+        else if (mainWindow.myRoomReady)
+            menus.showMyRoomMenu()
+    }
+
     MouseArea {
         id: area
         anchors.fill: parent
@@ -107,12 +117,8 @@ Item {
                 room.listView.currentIndex = room.rowIndex
             if (!room.online)
                 return
-            if (mouse.button === Qt.RightButton && room.isSelected && room.menus) {
-                if (!room.isMyRoom)
-                    room.menus.showChatRoomMenu(room.jid, room.roomName)
-                else if (room.mainWindow.myRoomReady)
-                    room.menus.showMyRoomMenu()
-            }
+            if (mouse.button === Qt.RightButton)
+                room.openContextMenu(mouse.modifiers)
             room.mainWindow.roomsSelectionChanged(room.rowIndex)
         }
         onDoubleClicked: {

@@ -139,6 +139,13 @@ Rectangle {
             }
         }
 
+        // The Menu key and Shift+F10 open the current row's menu.
+        K.MenuKeys.onRequested: {
+            const row = list.currentItem !== null ? list.currentItem.item : null
+            if (row && typeof row.openContextMenu === "function")
+                row.openContextMenu(Qt.NoModifier)
+        }
+
         // The key that was pressed here: the view can hand a Tab release over twice.
         property int pressedKey: 0
         Keys.onPressed: {
