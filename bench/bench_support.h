@@ -2,7 +2,6 @@
 
 // What the benchmarks that run the program's own application object share.
 
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "application.h"
 #include "libqml/components/login_window.h"
@@ -10,6 +9,7 @@
 #include "os/local_time_zone.h"
 #include "process_memory.h"
 #include "software_graphics.h"
+#include "support/message_window_test_answer.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/contact_source_composite.h"
 #include "vorn/actions/provider.h"

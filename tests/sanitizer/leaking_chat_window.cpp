@@ -7,7 +7,6 @@
 //   leaking_chat_window leak    also loses one block of kLeakedBytes where the page's call reaches
 //                               the chat's model (leakFromChatPage)
 
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/message_model.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
@@ -15,6 +14,7 @@
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
 #include "support/leak_check.h"
+#include "support/message_window_test_answer.h"
 #include "support/program_graphics_main.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
@@ -8,6 +7,7 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_view.h"
+#include "support/message_window_test_answer.h"
 #include "vorn/client.h"
 #include "vorn/sim/service.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "application_steps.h"
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
 #include "support/demo_fixture.h"
 #include "support/media_files.h"
+#include "support/message_window_test_answer.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/action_data.h"
 #include "vorn/backend/contacts/properties.h"

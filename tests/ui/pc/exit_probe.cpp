@@ -2,7 +2,6 @@
 // life and leaves it there through one of its own ways out, then ends as the program does.
 // Standard output says which moment was reached ("MOMENT|...") and how the loop ended
 // ("EXEC|<code>"). Usage: exit_probe <moment> <exit|close-login>
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
@@ -11,6 +10,7 @@
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/login_window.h"
 #include "libqml/utils/style.h"
+#include "support/message_window_test_answer.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"
 #include "vorn/client.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "application_steps.h"
 #include "libqml/components/communications/communications_window.h"
@@ -9,6 +8,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
 #include "sip_program_steps.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"

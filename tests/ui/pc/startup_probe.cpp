@@ -1,9 +1,9 @@
 // Starts the application from wherever this program was placed, as if it were the client, and
 // reports on standard output what a user would have seen: the boxes and the outcome.
-#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "libqml/components/login_window.h"
 #include "libqml/window/qml_view.h"
+#include "support/message_window_test_answer.h"
 
 #include <QTextStream>
 

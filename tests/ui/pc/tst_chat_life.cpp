@@ -2,7 +2,6 @@
 // contact announces the chat with a popup (its window waits, hidden), the user accepts it and the
 // window shows; the user answers, sees the delivery and a message that never arrives; the contact
 // types; the contact offers a file, the user saves it and it arrives where the user chose.
-#include "Dialogs/file_dialog_test_answer.h"
 #include "Models/Chat/message_model.h"
 #include "Providers/factory.h"
 #include "application.h"
@@ -12,6 +11,7 @@
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
+#include "support/file_dialog_test_answer.h"
 #include "support/leak_check.h"
 #include "support/sim_fixtures.h"
 #include "vorn/controllers/chat_interface.h"

@@ -4,7 +4,6 @@
 // the menu does not; the user's credentials reach the service; the end of the session stops the
 // check; without a check the menu command opens the service's page.
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/web_services/external_service_verification.h"
@@ -13,6 +12,7 @@
 #include "isolated_application_main.h"
 #include "session_scope.h"
 #include "support/desktop_url_capture.h"
+#include "support/message_window_test_answer.h"
 #include "support/sim_fixtures.h"
 #include "support/verification_server.h"
 #include "vorn/configuration/config.h"

@@ -2,7 +2,6 @@
 // stands in for an empty or failed list, entries the service adds while the pane shows, the Delete
 // key's question and what the service refuses.
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Utils/history/timeline_ui_helper.h"
 #include "Utils/menus/menu_handler.h"
 #include "application.h"
@@ -11,6 +10,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
 #include "libqml/utils/style.h"
+#include "support/message_window_test_answer.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "vorn/actions/action.h"

@@ -4,7 +4,6 @@
 // markup, script, right-to-left marks or great length stay plain text; a call nobody answers stops
 // ringing after the service's ring time and is a missed call, and signing out ends a ringing call
 // and takes its popup away.
-#include "Dialogs/message_window_test_answer.h"
 #include "Utils/sounds/sounds_player.h"
 #include "application.h"
 #include "application_steps.h"
@@ -16,6 +15,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
 #include "support/comms_sessions.h"
+#include "support/message_window_test_answer.h"
 #include "support/recording_media_backend.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"

@@ -2,7 +2,6 @@
 // and comes back to the own contact, the application menu, the call type chosen and the call
 // settings follow the signed-in session, and groups and contacts are asked of the service. The
 // own presence panel, the history and the directory are tst_main_window_service_panes'.
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/contact_cards.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/factory.h"
@@ -22,6 +21,7 @@
 #include "libqml/window/qml_view.h"
 #include "main_window_service_fixture.h"
 #include "support/menu_text.h"
+#include "support/message_window_test_answer.h"
 #include "support/scene_items.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"

@@ -3,9 +3,7 @@
 // photo; entries the service adds reach the history; the search finds people in the directory,
 // where the window opens again if the user left it there.
 #include "Dialogs/file_dialog.h"
-#include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/location_publish.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/menus/menu_handler.h"
@@ -21,7 +19,9 @@
 #include "libqml/components/panes/pane_router.h"
 #include "libqml/window/qml_view.h"
 #include "main_window_service_fixture.h"
+#include "support/file_dialog_test_answer.h"
 #include "support/menu_text.h"
+#include "support/message_window_test_answer.h"
 #include "support/scene_items.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/provider.h"

@@ -2,7 +2,6 @@
 // "XMPP and SIP": both sub-sessions come up, the session offers chat and calls, and the banner shows
 // the calls' sub-session down while its registrar is away, with chat going on; calls that come up only
 // after the sign-in bring the busy lamp's watched line.
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -11,6 +10,7 @@
 #include "libqml/components/tool_windows.h"
 #include "sip_program_steps.h"
 #include "support/main_window_parts.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_kamailio.h"
 #include "support/private_xmpp_server.h"
 #include "vorn/actions/action.h"

@@ -1,10 +1,10 @@
 // The platform's questions to the user: a new version (mandatory or not, accepted or not, with a web
 // address or not), the emergency-calling disclaimer in each mode, and the proxy credentials, whose
 // answer reaches the caller's slot from the dialog, or at once and empty when the platform gives up.
-#include "Dialogs/message_window_test_answer.h"
 #include "Dialogs/simple_credentials_dialog.h"
 #include "service_prompts.h"
 #include "support/desktop_url_capture.h"
+#include "support/message_window_test_answer.h"
 #include "support/sim_fixtures.h"
 #include "vorn/configuration/config.h"
 

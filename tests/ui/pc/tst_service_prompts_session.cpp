@@ -1,7 +1,6 @@
 // The service's prompts met by a signed-in user of the program: the disclaimer's answer and the
 // proxy credentials typed into the dialog reach the service and the proxy, and a declined update
 // leaves the session running.
-#include "Dialogs/message_window_test_answer.h"
 #include "Dialogs/simple_credentials_dialog.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
@@ -10,6 +9,7 @@
 #include "isolated_application_main.h"
 #include "support/auth_proxy.h"
 #include "support/desktop_url_capture.h"
+#include "support/message_window_test_answer.h"
 #include "vorn/client.h"
 #include "vorn/settings/settings_catalogue.h"
 #include "vorn/sim/service.h"

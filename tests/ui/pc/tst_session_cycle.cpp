@@ -1,7 +1,6 @@
 // The whole session life in the program's own application object: start-up, sign-in against the
 // simulated service, the session's objects, sign-out, errors, forced ends and exit. The test runs
 // from the built installation directory, so start-up finds what the program finds.
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
@@ -11,6 +10,7 @@
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "libqml/window/qml_view.h"
+#include "support/message_window_test_answer.h"
 #include "support/tray_availability.h"
 #include "vorn/client.h"
 #include "vorn/contacts/contacts.h"

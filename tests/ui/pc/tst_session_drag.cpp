@@ -1,7 +1,6 @@
 // A real drag (the display's own drag loop, not a stand-in) from the main window, during which the
 // connection drops and reconnection gives up: the drag is cancelled, outlives its source window
 // until its loop has ended, and the program signs out cleanly (the sanitizers watch).
-#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -9,6 +8,7 @@
 #include "libqml/components/main_window.h"
 #include "session_scope.h"
 #include "support/log_capture.h"
+#include "support/message_window_test_answer.h"
 #include "vorn/client.h"
 #include "vorn/sim/service.h"
 

@@ -4,7 +4,6 @@
 // login window back, also while a drag, a menu or a question box of the session is open; what
 // returns afterwards touches nothing (the sanitizers watch).
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/default_call_action_provider.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
@@ -24,6 +23,7 @@
 #include "libqml/items/qml_menu.h"
 #include "libqml/window/qml_view.h"
 #include "session_scope.h"
+#include "support/message_window_test_answer.h"
 #include "vorn/client.h"
 #include "vorn/sim/service.h"
 

@@ -1,7 +1,6 @@
 // The whole program signed in on one's own SIP server makes conferences: a number added to a call's
 // participants calls that party into it, and "Conference with" the other call makes two calls one
 // conference; the conference's window lists both parties, and hanging up ends it for both.
-#include "Dialogs/message_window_test_answer.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/communications/communications_window.h"
@@ -10,6 +9,7 @@
 #include "libqml/components/main_window.h"
 #include "participants_shown.h"
 #include "sip_program_steps.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
 #include "support/sip_peer_process.h"

@@ -1,6 +1,5 @@
 // The whole program on one's own SIP server, whose call the other party hands to someone else: the call
 // goes on with the new party in the window the user had, and both calls enter the history.
-#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -9,6 +8,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
 #include "sip_program_steps.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
 #include "support/sip_peer_process.h"

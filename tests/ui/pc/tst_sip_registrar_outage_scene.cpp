@@ -5,12 +5,12 @@
 // The outage lasts ZARN_REGISTRAR_OUTAGE_SECONDS (8 by default, so that the program stays under a
 // minute on a loaded machine; 60, a registrar restarted slowly, makes it run well over a minute).
 // The back end's retry waits are shortened through the plugin's options, as users never do.
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/main_window.h"
 #include "sip_program_steps.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
 #include "support/sip_peer_process.h"

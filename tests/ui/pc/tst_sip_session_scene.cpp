@@ -3,7 +3,6 @@
 // the dial pad calls another SIP agent whose call shows active in its window and then in the call
 // history, and a registrar that goes away shows in the banner until it is back. Conferences are
 // tst_sip_conference_scene's.
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "application.h"
@@ -18,6 +17,7 @@
 #include "libqml/window/qml_view.h"
 #include "sip_program_steps.h"
 #include "support/log_capture.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"

@@ -2,12 +2,12 @@
 // rings in and is cancelled takes its popup and its row of the active communications away at once,
 // also when many ring in and are cancelled in turn; requests the program does not carry (a chat
 // message) are refused and the next call still rings.
-#include "Dialogs/message_window_test_answer.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/communication_notification.h"
 #include "libqml/components/main_window.h"
 #include "sip_program_steps.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_kamailio.h"
 #include "support/sip_sender.h"
 #include "vorn/controllers/comms_session_controller.h"

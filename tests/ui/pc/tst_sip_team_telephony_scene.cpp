@@ -1,6 +1,5 @@
 // The whole program on one's own SIP server with a presence server: the login address watches a
 // line, the Team Telephony window lists it, and its state follows a call to it through the proxy.
-#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -10,6 +9,7 @@
 #include "libqml/components/tool_windows.h"
 #include "sip_program_steps.h"
 #include "support/main_window_parts.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"

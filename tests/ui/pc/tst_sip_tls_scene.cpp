@@ -1,13 +1,13 @@
 // The whole program signs in to its own SIP server over TLS: a server whose certificate does not
 // verify is refused ("Untrusted Server", no registration, back at the sign-in form), and once the
 // certificate's authority is trusted the same address signs in and registers.
-#include "Dialogs/message_window_test_answer.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/login_window.h"
 #include "libqml/components/main_window.h"
 #include "sip_program_steps.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_kamailio.h"
 #include "support/test_certificates.h"
 #include "vorn/sessions/session_manager_base.h"

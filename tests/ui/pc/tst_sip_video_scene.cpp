@@ -4,7 +4,6 @@
 // stack lists here) and its size, the other party receives the program's pictures at that size, the
 // call's window shows them in its preview and the other party's (its own still picture) in its remote
 // surface.
-#include "Dialogs/message_window_test_answer.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
 #include "libqml/components/communications/communications_window.h"
@@ -12,6 +11,7 @@
 #include "libqml/components/communications/video_call.h"
 #include "libqml/components/main_window.h"
 #include "sip_program_steps.h"
+#include "support/message_window_test_answer.h"
 #include "support/picture_content.h"
 #include "support/private_kamailio.h"
 #include "support/qml_scene.h"

@@ -2,7 +2,6 @@
 // service: the tray's menu in each session state, closing the main window with and without a tray,
 // the tray opening the window, a link from another process put to the user before the room is
 // joined, a link clicked in the window joining at once, and crash restarts without links.
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
 #include "Utils/rooms/my_room_helper.h"
@@ -12,6 +11,7 @@
 #include "libqml/components/main_window.h"
 #include "support/leak_check.h"
 #include "support/menu_text.h"
+#include "support/message_window_test_answer.h"
 #include "support/sim_fixtures.h"
 #include "support/tray_availability.h"
 #include "tray.h"

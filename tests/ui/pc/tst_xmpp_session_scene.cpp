@@ -1,6 +1,5 @@
 // The whole program on one's own XMPP server: the login window chooses the XMPP configuration and
 // an xmpp:// address, and the main window lists the roster with live presence.
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "Providers/menu_action_id.h"
 #include "Providers/menu_action_provider.h"
@@ -14,6 +13,7 @@
 #include "libqml/components/main_window.h"
 #include "libqml/components/panes/history_pane.h"
 #include "support/menu_text.h"
+#include "support/message_window_test_answer.h"
 #include "support/private_xmpp_server.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"

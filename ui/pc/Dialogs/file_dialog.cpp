@@ -1,6 +1,5 @@
 #include "Dialogs/file_dialog.h"
 
-#include "Dialogs/file_dialog_test_answer.h"
 #include "vorn/utils/path.h"
 #include "zu/core/logging/logging.h"
 
@@ -9,7 +8,24 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace Dialogs {
+
+namespace {
+
+FileDialogWatcher*& currentWatcher()
+{
+    static FileDialogWatcher* watcher = nullptr;
+    return watcher;
+}
+
+} // namespace
+
+FileDialogWatcher* FileDialog::setWatcher(FileDialogWatcher* watcher)
+{
+    return std::exchange(currentWatcher(), watcher);
+}
 
 FileDialog::FileDialog(QWidget* owner, int mode, const QString& defaultName)
     : m_Owner(owner)
@@ -107,7 +123,8 @@ void FileDialog::open()
     ZU_CONNECT(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->setWindowModality(m_Owner ? Qt::WindowModal : Qt::NonModal);
     dialog->show();
-    FileDialogTestAnswer::dialogShown(this, dialog);
+    if (FileDialogWatcher* watcher = currentWatcher())
+        watcher->fileDialogShown(this, dialog);
 }
 
 void FileDialog::onFileChosen(const QString& path)

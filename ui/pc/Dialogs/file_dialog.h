@@ -9,6 +9,18 @@ class QWidget;
 
 namespace Dialogs {
 
+class FileDialog;
+
+// Told of each file dialog as it appears; the tests answer dialogs through it.
+class FileDialogWatcher
+{
+public:
+    virtual void fileDialogShown(FileDialog* fileDialog, QFileDialog* dialog) = 0;
+
+protected:
+    ~FileDialogWatcher() = default;
+};
+
 // Asks for a file to open or a name to save under without blocking the caller: open() shows the
 // desktop's file dialog and returns at once; the chosen path arrives later through fileSelected(),
 // queued to the next event-loop turn; a cancel comes the same way through cancelled(). The object
@@ -49,6 +61,8 @@ public:
     static QString startDirectory(const QString& directory);
     // The name filter of a mode; empty for none.
     static QString nameFilter(int mode);
+    // One watcher at a time (null for none); returns the one it replaces.
+    static FileDialogWatcher* setWatcher(FileDialogWatcher* watcher);
 
 signals:
     void fileSelected(const QString& path);

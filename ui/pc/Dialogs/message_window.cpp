@@ -1,7 +1,5 @@
 #include "message_window.h"
 
-#include "Dialogs/message_window_test_answer.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -14,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace Dialogs {
 
 namespace {
@@ -22,6 +22,12 @@ constexpr int InformationIcon = 9;
 constexpr int WarningIcon = 10;
 constexpr int CriticalIcon = 11;
 constexpr int QuestionIcon = 12;
+
+MessageWindowWatcher*& currentWatcher()
+{
+    static MessageWindowWatcher* watcher = nullptr;
+    return watcher;
+}
 
 const QSize DialogMinimumSize(350, 0);
 const QSize DialogMaximumSize(500, QWIDGETSIZE_MAX);
@@ -66,6 +72,11 @@ QSpacerItem* expandingSpacer()
 }
 
 } // namespace
+
+MessageWindowWatcher* MessageWindow::setWatcher(MessageWindowWatcher* watcher)
+{
+    return std::exchange(currentWatcher(), watcher);
+}
 
 MessageWindow::MessageWindow(QWidget* parent, const QString& title, const QString& text, bool reportClicked, int icon,
     QDialogButtonBox::StandardButtons buttons, bool alwaysOnTop, bool showNeverAskAgain, bool appModal)
@@ -239,7 +250,8 @@ void MessageWindow::setVisible(bool visible)
     if (visible && !wasVisible) {
         // The place now counts as chosen, so later layout changes do not move the box.
         move(pos());
-        MessageWindowTestAnswer::boxShown(this);
+        if (MessageWindowWatcher* watcher = currentWatcher())
+            watcher->messageWindowShown(this);
     }
 }
 

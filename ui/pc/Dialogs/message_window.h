@@ -13,7 +13,18 @@ class QPushButton;
 
 namespace Dialogs {
 
+class MessageWindow;
 class MessageWindowTestAnswer;
+
+// Told of each box as it appears; the tests answer boxes through it.
+class MessageWindowWatcher
+{
+public:
+    virtual void messageWindowShown(MessageWindow* box) = 0;
+
+protected:
+    ~MessageWindowWatcher() = default;
+};
 
 // The program's message box: a popup around an inner dialog with the message (always plain text),
 // an optional "Never ask again" check box and the buttons. The box never stores that choice: it
@@ -69,6 +80,9 @@ public:
         QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton* clicked,
         QDialogButtonBox::StandardButton focusButton, QWidget* parent = nullptr);
 
+    // One watcher at a time (null for none); returns the one it replaces.
+    static MessageWindowWatcher* setWatcher(MessageWindowWatcher* watcher);
+
 signals:
     void messageRejected(bool dontAskAgain);
     void messageAccepted(bool dontAskAgain);
@@ -87,6 +101,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // It reads what the box shows and presses its controls.
     friend class MessageWindowTestAnswer;
 
     void buildForm(const QString& text, QDialogButtonBox::StandardButtons buttons, bool showNeverAskAgain);

@@ -1,5 +1,5 @@
 #include "Dialogs/file_dialog.h"
-#include "Dialogs/file_dialog_test_answer.h"
+#include "support/file_dialog_test_answer.h"
 #include "support/temp_xdg_dirs.h"
 #include "vorn/utils/path.h"
 

@@ -1,7 +1,7 @@
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Utils/windowing/window_manager.h"
 #include "support/marking_translator.h"
+#include "support/message_window_test_answer.h"
 #include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
 

@@ -1,10 +1,10 @@
 // The error banner's rows: which sub-session states and failures show which rows, the rows that
 // stay through a rebuild, the explanation boxes and their way to the Preferences.
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "support/configured_session.h"
 #include "support/marking_translator.h"
+#include "support/message_window_test_answer.h"
 #include "support/model_tester.h"
 #include "support/private_slapd.h"
 #include "support/settings_store_fixture.h"

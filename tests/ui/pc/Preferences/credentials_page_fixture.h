@@ -3,12 +3,12 @@
 // The Credentials page as the preferences window builds it, signed in to the simulated service with
 // a real credentials store over a secret store in memory: what tst_credentials_handler and
 // tst_credentials_secrets share.
-#include "Dialogs/message_window_test_answer.h"
 #include "Preferences/Widgets/credential_widget.h"
 #include "Preferences/Widgets/protocols_widget.h"
 #include "Preferences/credentials_handler.h"
 #include "Preferences/preferences_widget.h"
 #include "support/log_capture.h"
+#include "support/message_window_test_answer.h"
 #include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "vorn/controllers/search/ldap_contact_search.h"

@@ -2,9 +2,9 @@
 // list: which ring signal each list selects, the user's own file, "Select other..." answered and
 // cancelled through the file dialog seam, saving, previews on the chosen output device and putting it
 // back on cancel, the preview button during calls, and the optional "Incoming Message" row.
-#include "Dialogs/file_dialog_test_answer.h"
 #include "Preferences/sounds_handler.h"
 #include "Preferences/ui_preferences_form.h"
+#include "support/file_dialog_test_answer.h"
 #include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/test_audio.h"

@@ -3,7 +3,6 @@
 // reach the service, the share confirmation, the group-size report and the contact cards it opens,
 // also when the session ends with a question or a card open.
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/contact_cards.h"
 #include "Providers/factory.h"
 #include "Widgets/group_name_input.h"
@@ -12,6 +11,7 @@
 #include "libqml/utils/style.h"
 #include "support/configured_session.h"
 #include "support/desktop_url_capture.h"
+#include "support/message_window_test_answer.h"
 #include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"

@@ -2,7 +2,6 @@
 // each state of the call, each command asking the service once, the target menus of transfer and
 // conference, the configuration's say, recording modes, the chat history question and the
 // always-on-top check mark.
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "libqml/components/communications/communications_window.h"
 #include "libqml/components/communications/communications_window_manager.h"
@@ -12,6 +11,7 @@
 #include "support/comms_window_rig.h"
 #include "support/marking_translator.h"
 #include "support/menu_text.h"
+#include "support/message_window_test_answer.h"
 #include "support/sim_fixtures.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/contacts/icontact.h"

@@ -3,7 +3,6 @@
 // the rooms' error boxes and the people a chat could not take, the password prompt's one answer
 // reaching the service, one configuration dialog per room, and deletion without a question.
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/message_model.h"
 #include "Utils/rooms/configure_room.h"
 #include "Utils/rooms/xmpp_password_dialog.h"
@@ -15,6 +14,7 @@
 #include "support/comms_window_rig.h"
 #include "support/leak_check.h"
 #include "support/log_capture.h"
+#include "support/message_window_test_answer.h"
 #include "support/sim_fixtures.h"
 #include "support/test_audio.h"
 #include "vorn/controllers/chat_interface.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/sounds/sounds_player.h"
 #include "libqml/components/communication_notification.h"
@@ -14,6 +13,7 @@
 #include "notification_manager.h"
 #include "support/comms_sessions.h"
 #include "support/comms_window_rig.h"
+#include "support/message_window_test_answer.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "support/test_audio.h"

@@ -1,11 +1,11 @@
 // Drag and drop between lists: which drops the active-communications and busy-lamp lists accept,
 // the questions they ask, and the requests that reach the service when the user answers.
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Utils/comms/communication_session_ui_helper.h"
 #include "Utils/drag_drop/active_comms_drag_drop_handler.h"
 #include "Utils/drag_drop/blf_contacts_drag_drop_handler.h"
 #include "Utils/drag_drop/delayed_add_participant.h"
+#include "support/message_window_test_answer.h"
 #include "support/qml_scene.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"

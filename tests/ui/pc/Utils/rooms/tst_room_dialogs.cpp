@@ -1,11 +1,11 @@
 // The room configuration dialog (create and edit: the name's rules, the form it submits, the member
 // list, the connection's state, cancelling), its round trip from the service and back, and the room
 // deletion question (delete, cancel, close, the "always ask" setting, a refused deletion).
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/room_members_model.h"
 #include "Utils/rooms/configure_room.h"
 #include "Utils/rooms/delete_room_dialog.h"
 #include "libqml/components/communications/window_manager_chat_helper.h"
+#include "support/message_window_test_answer.h"
 #include "support/settings_store_fixture.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"

@@ -2,10 +2,10 @@
 // simulated service: valid and malformed links, the owner's room taken from the contact list, the
 // wait for the sub-sessions the room needs, the question to a link from outside, the join and call
 // requests reaching the service, and the message when the room never becomes reachable.
-#include "Dialogs/message_window_test_answer.h"
 #include "Utils/rooms/my_room_helper.h"
 #include "Utils/rooms/zarn_link.h"
 #include "Utils/rooms/zarn_url_handler.h"
+#include "support/message_window_test_answer.h"
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "vorn/sessions/sub_session.h"

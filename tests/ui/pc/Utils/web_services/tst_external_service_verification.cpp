@@ -3,10 +3,10 @@
 // and status exchange, the outcomes, network and certificate errors, where the credentials go,
 // and what the log may show.
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Utils/web_services/external_service_verification.h"
 #include "support/desktop_url_capture.h"
 #include "support/log_capture.h"
+#include "support/message_window_test_answer.h"
 #include "support/settings_store_fixture.h"
 #include "support/verification_server.h"
 #include "vorn/settings/settings.h"

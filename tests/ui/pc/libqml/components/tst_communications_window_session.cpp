@@ -4,7 +4,6 @@
 // as the close button), the help topic names what the session has, a call window loads no web engine,
 // and a video call's window reads the devices so the chosen camera reaches the call. The layout is
 // tst_communications_window.
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "Utils/settings/preferences_watcher.h"
 #include "libqml/components/communications/communications_window.h"
@@ -17,6 +16,7 @@
 #include "support/comms_window_rig.h"
 #include "support/marking_translator.h"
 #include "support/media_files.h"
+#include "support/message_window_test_answer.h"
 #include "support/sim_fixtures.h"
 #include "vorn/backend/call_record.h"
 #include "vorn/contacts/contacts.h"

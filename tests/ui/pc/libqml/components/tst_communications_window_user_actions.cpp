@@ -3,9 +3,7 @@
 // window's own slot or chosen from the Options entry played into the call, the slots the window
 // passes on to its panes, the Options menu and a few single commands. What each pane does with them
 // is its own test (tests/ui/pc/libqml/components/communications).
-#include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/factory.h"
 #include "libqml/components/call_debug_window.h"
 #include "libqml/components/communications/communication_window_dialpad.h"
@@ -15,7 +13,9 @@
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
+#include "support/file_dialog_test_answer.h"
 #include "support/menu_text.h"
+#include "support/message_window_test_answer.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
 #include "vorn/actions/action.h"

@@ -3,7 +3,6 @@
 // entry, with the directory synchronisation and the duplicate check; the end of the session with
 // cards open, and which contact objects the card deletes.
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/field_data.h"
 #include "Providers/contact_cards.h"
 #include "Providers/factory.h"
@@ -11,6 +10,7 @@
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "support/keyboard_reach.h"
+#include "support/message_window_test_answer.h"
 #include "support/qml_scene.h"
 #include "support/qml_test_main.h"
 #include "support/scene_items.h"

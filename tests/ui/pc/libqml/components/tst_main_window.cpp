@@ -1,7 +1,6 @@
 // The main window as the application builds it for a session: what the configuration switches on
 // and off, its scene and context, the badge images on the shared engine, geometry in the shared
 // data store, size limits, closing and the end with the session.
-#include "Dialogs/message_window_test_answer.h"
 #include "Providers/contact_cards.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_id.h"
@@ -26,6 +25,7 @@
 #include "support/contact_records.h"
 #include "support/log_capture.h"
 #include "support/main_window_parts.h"
+#include "support/message_window_test_answer.h"
 #include "support/model_tester.h"
 #include "support/scene_items.h"
 #include "support/settings_store_fixture.h"

@@ -1,7 +1,6 @@
 // The main window's error banner, hover card and web-link pane as the scene shows them: the rows of
 // failing services, the card beside the cursor for a contact or a history entry, and the links that
 // open in the pane, on the desktop or at the program's own link handler.
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/error_info_model.h"
 #include "Providers/factory.h"
 #include "Providers/menu_action_provider.h"
@@ -13,6 +12,7 @@
 #include "libqml/utils/style.h"
 #include "support/configured_session.h"
 #include "support/desktop_url_capture.h"
+#include "support/message_window_test_answer.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "support/settings_store_fixture.h"

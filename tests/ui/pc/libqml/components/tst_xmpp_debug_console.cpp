@@ -3,9 +3,9 @@
 // stream, scripts from a file, the keys, and closing on sign-out. Without a stream, or once it has
 // gone, the console stays hidden.
 #include "Dialogs/file_dialog.h"
-#include "Dialogs/file_dialog_test_answer.h"
 #include "libqml/components/xmpp_debug_console.h"
 #include "libqml/utils/style.h"
+#include "support/file_dialog_test_answer.h"
 #include "support/log_capture.h"
 #include "support/private_xmpp_server.h"
 #include "support/qml_scene.h"

@@ -1,7 +1,7 @@
 #include "Dialogs/file_dialog.h"
-#include "Dialogs/file_dialog_test_answer.h"
 #include "libqml/utils/style.h"
 #include "libqml/utils/style_view.h"
+#include "support/file_dialog_test_answer.h"
 #include "support/qml_scene.h"
 #include "support/text_files.h"
 

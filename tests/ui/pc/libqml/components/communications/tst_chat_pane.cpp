@@ -3,12 +3,12 @@
 // one the user works in, the input's text-field menu handed to the window, and over such a session:
 // the "dismissed" boxes naming other people as text, the list of file types not allowed, and an
 // offered file suggested into the user's download folder under a name that is safe to have.
-#include "Dialogs/file_dialog_test_answer.h"
 #include "Dialogs/message_window.h"
-#include "Dialogs/message_window_test_answer.h"
 #include "Models/Chat/message_model.h"
 #include "libqml/components/communications/chat_pane.h"
 #include "support/comms_window_rig.h"
+#include "support/file_dialog_test_answer.h"
+#include "support/message_window_test_answer.h"
 #include "vorn/configuration/config_id.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/ft_controller.h"

@@ -1,4 +1,3 @@
-#include "Dialogs/message_window_test_answer.h"
 #include "Utils/history/timeline_ui_helper.h"
 #include "Widgets/group_name_input.h"
 #include "libqml/components/panes/active_comms_pane.h"
@@ -10,6 +9,7 @@
 #include "libqml/components/panes/rooms_pane.h"
 #include "libqml/components/panes/temporary_contact.h"
 #include "support/contact_records.h"
+#include "support/message_window_test_answer.h"
 #include "support/model_tester.h"
 #include "support/settings_store_fixture.h"
 #include "vorn/backend/request.h"

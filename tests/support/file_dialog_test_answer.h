@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialogs/file_dialog.h"
+
 #include <QFileDialog>
 #include <QList>
 #include <QMessageBox>
@@ -12,19 +14,17 @@
 
 namespace Dialogs {
 
-class FileDialog;
-
-// Test seam for the file dialog; the program itself never creates one. While one lives, each file
-// dialog that opens takes the next queued answer, which runs on the event-loop turn after the dialog
-// appeared, and every dialog is recorded as it looked. Dialogs that appear when no answer is left
-// stay open. An answer that cannot be given (choosing a file that an open dialog would refuse)
-// cancels the dialog and is marked not answered, so a wrong expectation fails instead of hanging.
+// Answers the program's file dialogs in a test (it watches them, Dialogs::FileDialogWatcher). While one lives, each
+// file dialog that opens takes the next queued answer, which runs on the event-loop turn after the dialog appeared, and
+// every dialog is recorded as it looked. Dialogs that appear when no answer is left stay open. An answer that cannot be
+// given (choosing a file that an open dialog would refuse) cancels the dialog and is marked not answered, so a wrong
+// expectation fails instead of hanging.
 //
 //     Dialogs::FileDialogTestAnswer answer;
 //     answer.choose(dir.filePath("colors.csv"));
 //     fileDialog->open();
 //     QTRY_COMPARE(spy.count(), 1);
-class FileDialogTestAnswer
+class FileDialogTestAnswer final : private FileDialogWatcher
 {
 public:
     struct Shown
@@ -63,21 +63,19 @@ public:
     const QList<Shown>& shown() const { return m_Shown; }
     int pendingAnswers() const { return m_Answers.size(); }
 
-    // Called by every file dialog when it appears.
-    static void dialogShown(FileDialog* fileDialog, QFileDialog* dialog);
-
 private:
+    void fileDialogShown(FileDialog* fileDialog, QFileDialog* dialog) override;
+
     // An answer with the index of the dialog it answers.
     using Step = std::function<bool(QFileDialog*, int)>;
 
-    void take(FileDialog* fileDialog, QFileDialog* dialog);
     bool accept(QFileDialog* dialog, const QString& path, QMessageBox::StandardButton replaceAnswer, int index);
 
     QList<Step> m_Answers;
     QList<Shown> m_Shown;
     // Parent of the pending answer calls: they die with the seam.
     std::unique_ptr<QObject> m_Pending;
-    FileDialogTestAnswer* m_Previous;
+    FileDialogWatcher* m_Previous;
 };
 
 } // namespace Dialogs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dialogs/message_window.h"
+
 #include <QDialogButtonBox>
 #include <QList>
 #include <QString>
@@ -11,9 +13,7 @@ class QObject;
 
 namespace Dialogs {
 
-class MessageWindow;
-
-// Test seam for the message box; the program itself never creates one. While one lives, each
+// Answers the program's message boxes in a test (it watches them, Dialogs::MessageWindowWatcher). While one lives, each
 // message box that appears takes the next queued answer, which runs on the event-loop turn after
 // the box appeared (inside a blocking function's loop too), so no test waits on a box. Boxes that
 // appear when no answer is left stay open. It also records how every box looked. Answers that
@@ -24,7 +24,7 @@ class MessageWindow;
 //     answer.press(QDialogButtonBox::Yes, true); // ticks "Never ask again", then presses Yes
 //     QCOMPARE(Dialogs::MessageWindow::execQuestion(...), 1);
 //     QCOMPARE(answer.shown().at(0).icon, 12);
-class MessageWindowTestAnswer
+class MessageWindowTestAnswer final : private MessageWindowWatcher
 {
 public:
     // How one box looked when it appeared.
@@ -65,17 +65,14 @@ public:
     // Sends the close request that the window system sends for the title bar's close button.
     static void titleBarClose(MessageWindow* box);
 
-    // Called by every box when it appears.
-    static void boxShown(MessageWindow* box);
-
 private:
-    void take(MessageWindow* box);
+    void messageWindowShown(MessageWindow* box) override;
 
     QList<Action> m_Answers;
     QList<Shown> m_Shown;
     // Parent of the pending answer calls: they die with the seam.
     std::unique_ptr<QObject> m_Pending;
-    MessageWindowTestAnswer* m_Previous;
+    MessageWindowWatcher* m_Previous;
 };
 
 } // namespace Dialogs

@@ -1,6 +1,4 @@
-#include "message_window_test_answer.h"
-
-#include "Dialogs/message_window.h"
+#include "support/message_window_test_answer.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,26 +11,15 @@
 
 namespace Dialogs {
 
-namespace {
-
-MessageWindowTestAnswer*& current()
-{
-    static MessageWindowTestAnswer* answer = nullptr;
-    return answer;
-}
-
-} // namespace
-
 MessageWindowTestAnswer::MessageWindowTestAnswer()
     : m_Pending(std::make_unique<QObject>())
-    , m_Previous(current())
+    , m_Previous(MessageWindow::setWatcher(this))
 {
-    current() = this;
 }
 
 MessageWindowTestAnswer::~MessageWindowTestAnswer()
 {
-    current() = m_Previous;
+    MessageWindow::setWatcher(m_Previous);
 }
 
 MessageWindowTestAnswer& MessageWindowTestAnswer::press(
@@ -88,13 +75,7 @@ void MessageWindowTestAnswer::titleBarClose(MessageWindow* box)
     QCoreApplication::sendEvent(window, &event);
 }
 
-void MessageWindowTestAnswer::boxShown(MessageWindow* box)
-{
-    if (MessageWindowTestAnswer* answer = current())
-        answer->take(box);
-}
-
-void MessageWindowTestAnswer::take(MessageWindow* box)
+void MessageWindowTestAnswer::messageWindowShown(MessageWindow* box)
 {
     Shown shown;
     shown.title = box->windowTitle();

@@ -1,6 +1,4 @@
-#include "Dialogs/file_dialog_test_answer.h"
-
-#include "Dialogs/file_dialog.h"
+#include "support/file_dialog_test_answer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,12 +9,6 @@
 namespace Dialogs {
 
 namespace {
-
-FileDialogTestAnswer*& current()
-{
-    static FileDialogTestAnswer* answer = nullptr;
-    return answer;
-}
 
 // The replace question a save dialog shows over itself, once it is up.
 QMessageBox* replaceQuestion(QFileDialog* dialog)
@@ -29,14 +21,13 @@ QMessageBox* replaceQuestion(QFileDialog* dialog)
 
 FileDialogTestAnswer::FileDialogTestAnswer()
     : m_Pending(std::make_unique<QObject>())
-    , m_Previous(current())
+    , m_Previous(FileDialog::setWatcher(this))
 {
-    current() = this;
 }
 
 FileDialogTestAnswer::~FileDialogTestAnswer()
 {
-    current() = m_Previous;
+    FileDialog::setWatcher(m_Previous);
 }
 
 FileDialogTestAnswer& FileDialogTestAnswer::choose(const QString& path, QMessageBox::StandardButton replaceAnswer)
@@ -95,13 +86,7 @@ bool FileDialogTestAnswer::accept(
     return true;
 }
 
-void FileDialogTestAnswer::dialogShown(FileDialog* fileDialog, QFileDialog* dialog)
-{
-    if (FileDialogTestAnswer* answer = current())
-        answer->take(fileDialog, dialog);
-}
-
-void FileDialogTestAnswer::take(FileDialog* fileDialog, QFileDialog* dialog)
+void FileDialogTestAnswer::fileDialogShown(FileDialog* fileDialog, QFileDialog* dialog)
 {
     Shown shown;
     shown.mode = fileDialog->mode();
