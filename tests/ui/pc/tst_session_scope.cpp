@@ -122,7 +122,10 @@ void TestSessionScope::initTestCase()
 {
     ApplicationSteps::startOn(m_Service, Fixture);
     // A dropped connection is given up after one quick try.
-    app()->client()->setSessionOptions({5, 1});
+    Vorn::Sessions::SessionManager::Options options;
+    options.reconnectDelay = 5;
+    options.reconnectAttempts = 1;
+    app()->client()->setSessionOptions(options);
 }
 
 void TestSessionScope::cleanup()

@@ -115,7 +115,10 @@ public:
         secrets = store.get();
         QVERIFY(client.Initialize(&container, credentialsPath(), std::move(store)));
         client.setService(&service);
-        client.setSessionOptions({5, 3});
+        Vorn::Sessions::SessionManager::Options options;
+        options.reconnectDelay = 5;
+        options.reconnectAttempts = 3;
+        client.setSessionOptions(options);
         answer.base = dir.filePath(QStringLiteral("users"));
         QObject::connect(&client, SIGNAL(ensureUserSettingsDirExists(QDir&, const QString&)), &answer,
             SLOT(ensureUserSettingsDirExists(QDir&, const QString&)));
@@ -594,7 +597,9 @@ void TestSessionLifecycle::reconnectionEndsOnlyForCertificate()
 
     LifecycleFixture fixture;
     // Tries without a bound: only the certificate ends the session.
-    fixture.client.setSessionOptions({5});
+    Vorn::Sessions::SessionManager::Options options;
+    options.reconnectDelay = 5;
+    fixture.client.setSessionOptions(options);
     ClientLog log(fixture.client);
     QVERIFY(fixture.signInAlice(log));
     fixture.service.clearRequests();
