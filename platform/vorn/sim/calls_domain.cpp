@@ -211,7 +211,8 @@ int CallsDomain::ringIn(const QString& user, CallRecord record)
 
 bool CallsDomain::connectCall(const QString& user, int session, const QDateTime& since)
 {
-    return change(user, session, [since](CallRecord& record) {
+    QString party;
+    const bool changed = change(user, session, [since, &party](CallRecord& record) {
         record.state = Call::Connected;
         record.connectedAt = since.toMSecsSinceEpoch();
         if (record.type == Call::VideoCall)
@@ -219,7 +220,11 @@ bool CallsDomain::connectCall(const QString& user, int session, const QDateTime&
         // An account whose calls are always recorded records from the start.
         if (record.recordMode == 3 && record.recording == Call::NotRecording)
             record.recording = Call::Recording;
+        party = record.address;
     });
+    if (changed)
+        host().shares().callConnected(user, session, party);
+    return changed;
 }
 
 bool CallsDomain::finish(const QString& user, int session, bool transferred)

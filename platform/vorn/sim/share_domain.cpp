@@ -2,6 +2,7 @@
 
 #include "vorn/backend/media_engine/test_picture.h"
 #include "vorn/backend/webcollab/content_item.h"
+#include "vorn/sim/calls_settings.h"
 #include "vorn/sim/connection.h"
 #include "vorn/sim/domain_host.h"
 
@@ -104,6 +105,7 @@ bool ShareDomain::readAccount(const QString& user, const QJsonObject& account, Q
         offer.from = object.value(QStringLiteral("from")).toString();
         offer.fromName = object.value(QStringLiteral("name")).toString();
         offer.room = object.value(QStringLiteral("room")).toString();
+        offer.call = object.value(QStringLiteral("call")).toString();
         offer.newLibrary = object.value(QStringLiteral("library")).toString() == QLatin1String("new");
         offer.size = QSize(
             object.value(QStringLiteral("width")).toInt(1280), object.value(QStringLiteral("height")).toInt(720));
@@ -134,7 +136,7 @@ void ShareDomain::scheduleOffers(const QString& name) const
     m_Scheduled.insert(name, true);
     auto* self = const_cast<ShareDomain*>(this);
     for (const Offer& offer : m_Offers.value(name)) {
-        if (offer.room.isEmpty())
+        if (offer.room.isEmpty() && offer.call.isEmpty())
             QTimer::singleShot(
                 host().realMs(offer.afterMs), m_Context.get(), [self, name, offer] { self->offerShare(name, offer); });
     }
@@ -200,9 +202,28 @@ void ShareDomain::openConferenceShare(const QString& user, int session)
     tellShare(name, *share);
 }
 
+void ShareDomain::callConnected(const QString& user, int session, const QString& address)
+{
+    const QString name = accountUser(user);
+    for (const Offer& offer : m_Offers.value(name)) {
+        if (offer.call.isEmpty() || !CallsSettings::sameAddress(offer.call, address))
+            continue;
+        Offer inCall = offer;
+        inCall.session = session;
+        m_CallsUp[name].insert(session);
+        QTimer::singleShot(host().realMs(offer.afterMs), m_Context.get(), [this, name, inCall] {
+            // Only while the call lasts, and one share at a time in it.
+            if (m_CallsUp.value(name).contains(inCall.session) && !find(name, inCall.session))
+                offerShare(name, inCall);
+        });
+    }
+}
+
 void ShareDomain::endShare(const QString& user, int session)
 {
     const QString name = accountUser(user);
+    // The call of the session ends with it.
+    m_CallsUp[name].remove(session);
     if (find(name, session))
         end(name, session);
 }

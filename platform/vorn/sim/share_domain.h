@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
@@ -31,7 +32,9 @@ namespace Sim {
 //     {"from": "ada@example.com", "name": "Ada Berg",   who presents
 //      "afterMs": 15000,                                 the share is offered that long after the
 //                                                        first sign-in, or
-//      "room": "team@rooms.example.com",                 after the user joined that room (JoinRoom)
+//      "room": "team@rooms.example.com",                 after the user joined that room (JoinRoom), or
+//      "call": "+49 30 7",                               in the user's call with that number, after
+//                                                        it connected
 //      "library": "new",                                 "new": the second back end (frames as
 //                                                        images, DxvHandler); "old" by default
 //      "width": 1280, "height": 720,                    the desktop's size; 1280 x 720 by default
@@ -67,6 +70,7 @@ public:
     {
         int session = 0; // 0: a new communication
         QString room;
+        QString call; // offered in the user's call with this number once it connected
         QString from;
         QString fromName;
         bool newLibrary = false;
@@ -92,8 +96,11 @@ public:
     // it and is in it, nobody presents yet; nothing when the session has a share already. It ends
     // with the conference (endShare).
     void openConferenceShare(const QString& user, int session);
-    // The share of that session ends, if there is one.
+    // The share of that session ends, if there is one (its call ended).
     void endShare(const QString& user, int session);
+    // The user's call (its session) with the address connected: the offers made for calls with
+    // that number follow.
+    void callConnected(const QString& user, int session, const QString& address);
 
     // Test controls. A share offered to the user now; its session id (0 for an unknown user).
     int offerShare(const QString& user, const Offer& offer);
@@ -121,6 +128,7 @@ private:
     void onRequest(const Request& request, const QString& user);
 
     QHash<QString, QList<Offer>> m_Offers; // by account user: the fixture's
+    QHash<QString, QSet<int>> m_CallsUp; // by account user: the calls awaiting a fixture's share
     QHash<QString, QList<std::shared_ptr<Share>>> m_Shares; // by account user
     mutable QHash<QString, bool> m_Scheduled;
     // The context of the domain's timers and connections: they go with the domain.

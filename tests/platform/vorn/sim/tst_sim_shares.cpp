@@ -2,7 +2,8 @@
 // whose share the user accepts or refuses; a watched share brings the presenter's frames; a room's
 // share joins the room's communication and the participants name its presenter; the second back end lets the user
 // present where the service allows it; the end of a share ends a communication that was nothing else;
-// the floor holder chooses what the group sees, and a viewer asks for a whole picture.
+// the floor holder chooses what the group sees, and a viewer asks for a whole picture; a fixture share
+// for a number comes in the call with it.
 #include "support/sim_fixtures.h"
 #include "support/sim_session.h"
 #include "support/test_main.h"
@@ -14,6 +15,8 @@
 #include "vorn/controllers/dxv_handler.h"
 #include "vorn/models/comms_session_participants.h"
 #include "vorn/requests/request_channel.h"
+#include "vorn/sim/calls_domain.h"
+#include "vorn/sim/service.h"
 #include "vorn/sim/share_domain.h"
 #include "vorn/webcollab/webcollab_base.h"
 #include "vorn/webcollab/webcollab_controller.h"
@@ -65,6 +68,7 @@ private slots:
     void fixtureOffersAfterSignInAndAfterJoiningTheRoom();
     void floorHolderChoosesWhatTheGroupSees();
     void baselineBringsAWholePicture();
+    void fixtureOffersInTheCallWithItsNumber();
 
 private:
     // Sends the request as it is and waits for the service's answer: its error code.
@@ -401,6 +405,30 @@ void TestSimShares::fixtureOffersAfterSignInAndAfterJoiningTheRoom()
     QCOMPARE(room->getChatInterface()->getRoomAddress(), QStringLiteral("team@rooms.example.net"));
     QVERIFY(room->getDxvHandler());
     QCOMPARE(controller()->commsList().size(), 2);
+}
+
+// A fixture's share for a call is offered in the user's call with that number once it connected,
+// in that call's communication, and in no other call.
+void TestSimShares::fixtureOffersInTheCallWithItsNumber()
+{
+    signIn(kContacts
+        + SimFixtures::json(", 'shares': [{'from': 'eve@example.net', 'name': 'Eve', 'call': '+49 (30) 7',"
+                            " 'afterMs': 10, 'library': 'new', 'width': 0, 'height': 0}]"));
+    Vorn::Sim::CallsDomain& calls = m_Sim.service->calls();
+    const int other = calls.ringIn(User, QStringLiteral("+49 30 8"));
+    QVERIFY(calls.connectCall(User, other));
+    const int call = calls.ringIn(User, QStringLiteral("+49 30 7"));
+    // Not before the call connected.
+    QTest::qWait(50);
+    QVERIFY(shares().shares(User).isEmpty());
+    QVERIFY(calls.connectCall(User, call));
+    QVERIFY(QTest::qWaitFor([&] { return !shares().shares(User).isEmpty(); }));
+    QCOMPARE(shares().shares(User), QList<int> {call});
+    QCOMPARE(
+        shares().share(User, call).value(QStringLiteral("presenterId")).toString(), QStringLiteral("eve@example.net"));
+    CommunicationSession* session = waitForShare(call, WebcollabBase::ConfirmingJoin);
+    QVERIFY(session);
+    QVERIFY(session->getCall());
 }
 
 ZARN_TEST_MAIN(TestSimShares)
