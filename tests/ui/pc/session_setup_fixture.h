@@ -15,8 +15,8 @@
 
 #include <memory>
 
-// The account the session set-up tests (tst_session_setup, tst_session_commands) sign in to, each
-// case with a provider configuration of its own.
+// The account the session set-up tests (tst_session_setup, tst_session_commands,
+// tst_session_link_and_screen) sign in to, each case with a provider configuration of its own.
 namespace SessionSetup {
 
 using ConfigValues = QMap<int, QString>;

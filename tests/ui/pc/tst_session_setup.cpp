@@ -1,28 +1,16 @@
 // The set-up of a session as a user meets it: signed in to the simulated service in the program's
 // own application object with a provider configuration, the main window's scene reads that
-// configuration's snapshot, a room-join link clicked in the window reaches the link handler, and the
-// call engine knows the screen. What the user's commands reach is in tst_session_commands.
+// configuration's snapshot. A room-join link and the screen are in tst_session_link_and_screen, what
+// the user's commands reach in tst_session_commands.
 #include "Providers/config_xml.h"
 #include "Providers/factory.h"
-#include "Providers/menu_action_id.h"
-#include "Providers/menu_action_provider.h"
-#include "Utils/rooms/zarn_url_handler.h"
 #include "isolated_application_main.h"
-#include "session_scope.h"
 #include "session_setup_fixture.h"
 #include "support/config_snapshot.h"
-#include "vorn/client.h"
-#include "vorn/media_engine/call_controller_base.h"
-#include "vorn/my_room/controller.h"
 
-#include <QAction>
-#include <QGuiApplication>
-#include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
-#include <QScopeGuard>
-#include <QScreen>
 
 using namespace SessionSetup;
 using ApplicationSteps::app;
@@ -37,8 +25,6 @@ private slots:
 
     void sceneReadsTheConfigurationSnapshot_data();
     void sceneReadsTheConfigurationSnapshot();
-    void linkClickedInTheMainWindowReachesTheLinkHandler();
-    void callEngineKnowsTheScreen();
 
 private:
     QVariant evaluate(const QString& expression) const;
@@ -118,64 +104,6 @@ void TestSessionSetup::sceneReadsTheConfigurationSnapshot()
     QCOMPARE(row->height(), presence ? 35.0 : 28.0);
     QCOMPARE(SceneItems::named(row, QStringLiteral("presenceIcon"))->isVisible(), presence);
     QCOMPARE(SceneItems::named(row, QStringLiteral("contactLocation"))->isVisible(), presence);
-}
-
-void TestSessionSetup::linkClickedInTheMainWindowReachesTheLinkHandler()
-{
-    // Without a My Room of the user's own a clicked link joins nothing.
-    signInWith({{6, "true"}});
-    QVERIFY(!app()->session()->myroomController());
-    emit app()->mainWindow()->zarnLinkClicked(QStringLiteral("zarn:Um9vbSAw"));
-    QVERIFY(!app()->zarnUrlHandler());
-    ApplicationSteps::signOut();
-
-    QVERIFY(m_Service.loadJson(withMyRoom()));
-    const auto restore = qScopeGuard([this] { m_Service.loadJson(Fixture); });
-    signInWith({{6, "true"}});
-    QML::MainWindow* window = app()->mainWindow();
-    QVERIFY(!app()->zarnUrlHandler());
-    QTRY_VERIFY(app()->session()->myroomController()->isReady());
-
-    emit window->zarnLinkClicked(QStringLiteral("zarn:Um9vbSAx"));
-    QPointer<Utils::ZarnUrlHandler> first = app()->sessionScope()->zarnUrlHandler();
-    QVERIFY(first);
-    QCOMPARE(first->payload(), QStringLiteral("zarn:Um9vbSAx"));
-    QCOMPARE(app()->zarnUrlHandler(), first.data());
-
-    // A later link replaces the earlier one.
-    emit window->zarnLinkClicked(QStringLiteral("zarn:Um9vbSAy"));
-    QVERIFY(!first);
-    QCOMPARE(app()->zarnUrlHandler()->payload(), QStringLiteral("zarn:Um9vbSAy"));
-
-    // Without a session a click inside the program is ignored, and nothing waits for the next one.
-    app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
-    QTRY_VERIFY(!app()->session());
-    QVERIFY(!app()->zarnUrlHandler());
-    app()->cbZarnLinkClicked(QStringLiteral("zarn:Um9vbSAz"));
-    QVERIFY(!app()->zarnUrlHandler());
-}
-
-void TestSessionSetup::callEngineKnowsTheScreen()
-{
-    using Vorn::MediaEngine::CallControllerBase;
-    signInWith({});
-    CallControllerBase* engine = app()->session()->getCallController();
-    QVERIFY(engine);
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    QVERIFY(!screen.isEmpty());
-    QCOMPARE(engine->screenSize(), screen);
-    // Any change of the screens tells it again.
-    engine->setScreenSize(1, 1);
-    app()->screenResized(2);
-    QCOMPARE(engine->screenSize(), screen);
-    // The service learns it with the media settings.
-    engine->setDeviceSource([] { return Vorn::Media::Devices(); });
-    QSignalSpy configured(engine, &CallControllerBase::mediaConfigured);
-    engine->loadDevices();
-    QVERIFY(configured.wait());
-    const QVariantMap settings = configured.at(0).at(0).toMap();
-    QCOMPARE(settings.value(QStringLiteral("screenWidth")).toInt(), screen.width());
-    QCOMPARE(settings.value(QStringLiteral("screenHeight")).toInt(), screen.height());
 }
 
 int main(int argc, char** argv)
