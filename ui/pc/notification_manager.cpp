@@ -2,6 +2,7 @@
 
 #include "Utils/windowing/window_manager.h"
 #include "Widgets/Notifications/notification.h"
+#include "notice_keys.h"
 #include "zu/core/logging/logging.h"
 
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 #include <QTimeLine>
 #include <QVector>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +49,7 @@ void connectClosingSignals(QWidget* popup)
 
 NotificationManager::NotificationManager()
     : m_TimeLine(new QTimeLine(SlideDurationMs, this))
+    , m_Keys(new NoticeKeys([this] { return shownNewestFirst(); }, this))
 {
     // The easing of the time line's former EaseInCurve shape.
     m_TimeLine->setEasingCurve(QEasingCurve::InCurve);
@@ -85,7 +89,7 @@ QWidget* NotificationManager::addCommsNotification(QObject* session, int type)
         return nullptr;
 
     connectClosingSignals(widget);
-    insertPopup(type == CallType ? 0 : m_Notifications.size(), Popup {widget, 0, true, session, type, false});
+    insertPopup(type == CallType ? 0 : m_Notifications.size(), Popup {widget, 0, true, session, type, false, 0});
     return widget;
 }
 
@@ -123,7 +127,7 @@ Widgets::Notifications::Notification* NotificationManager::addNotification(const
 {
     auto* notice = new Widgets::Notifications::Notification(NoticeTimeoutMs);
     notice->setText(text);
-    insertPopup(m_Notifications.size(), Popup {notice, 0, false, nullptr, -1, false});
+    insertPopup(m_Notifications.size(), Popup {notice, 0, false, nullptr, -1, false, 0});
     return notice;
 }
 
@@ -146,6 +150,8 @@ void NotificationManager::closed(QObject* popup)
     m_LastFrame = 0;
     if (m_ClosingIndex < 0)
         return;
+    m_Keys->noticeGone(popup);
+    m_Keys->setWatching(m_Notifications.size() > 1);
 
     if (!m_Notifications.at(m_ClosingIndex).shown) {
         // It took no room: nothing slides, but one waiting may now fit.
@@ -246,9 +252,25 @@ void NotificationManager::insertPopup(int index, const Popup& popup)
 
     m_Notifications.insert(index, popup);
     m_Notifications[index].height = widget->height();
+    m_Notifications[index].arrival = ++m_Arrivals;
+    m_Keys->setWatching(true);
     widget->installEventFilter(this);
     ZU_CONNECT(widget, &QObject::destroyed, this, &NotificationManager::closed);
     repositionNotifications();
+}
+
+QList<QWidget*> NotificationManager::shownNewestFirst() const
+{
+    QList<const Popup*> shown;
+    for (const Popup& popup : m_Notifications) {
+        if (popup.shown)
+            shown.append(&popup);
+    }
+    std::sort(shown.begin(), shown.end(), [](const Popup* a, const Popup* b) { return a->arrival > b->arrival; });
+    QList<QWidget*> widgets;
+    for (const Popup* popup : qAsConst(shown))
+        widgets.append(popup->widget);
+    return widgets;
 }
 
 int NotificationManager::indexOf(const QObject* widget) const

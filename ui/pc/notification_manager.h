@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class NoticeKeys;
 class QScreen;
 
 namespace Widgets {
@@ -31,6 +32,7 @@ class IContact;
 // of the stack sits nearest the corner; when a popup goes away the ones above it slide down. Only
 // what fits on the screen shows: the ringing calls and the newest of the others; older ones wait
 // hidden in the stack and show as room frees up.
+// F6 moves the keys to the newest notice and on through the others (NoticeKeys).
 // Created once by the application, without a Qt parent; the popups have no parent either and
 // delete themselves when closed.
 class NotificationManager : public QObject, public Utils::CommsPopupStack
@@ -49,6 +51,7 @@ public:
 
     void setCommsNotificationFactory(CommsNotificationFactory factory);
     void setGuestContactReader(GuestContactReader reader);
+    NoticeKeys* keys() const { return m_Keys; }
 
     // A new popup for the session and type, shown in the stack (calls at the bottom, the others on
     // top); null when there is one already for this session and type (not for guests, which have
@@ -92,6 +95,8 @@ private:
         int type;
         // On the screen at the last layout; one left out for want of room takes none.
         bool shown;
+        // When it came: the higher, the newer.
+        int arrival = 0;
     };
 
     void insertPopup(int index, const Popup& popup);
@@ -101,6 +106,8 @@ private:
     int indexOf(const QObject* widget) const;
     const Popup* findComms(QObject* session, int type, const std::function<bool(QWidget*)>& accept) const;
     void watchScreen(QScreen* screen);
+    // The popups on the screen, newest first.
+    QList<QWidget*> shownNewestFirst() const;
 
     QList<Popup> m_Notifications;
     int m_ClosingIndex = 0;
@@ -108,4 +115,6 @@ private:
     int m_LastFrame = 0;
     CommsNotificationFactory m_CommsFactory;
     GuestContactReader m_GuestContactReader;
+    int m_Arrivals = 0;
+    NoticeKeys* m_Keys; // a child
 };

@@ -31,6 +31,8 @@ Row {
         height: 30
         radius: 5
         enabled: buttons.call !== null
+        // The popup takes no keys by itself; F6 brings them (NoticeKeys).
+        keyboardFocusable: true
         label.color: "white"
         label.font.pixelSize: 14
         onEntered: buttons.showTooltip(tip)

@@ -64,6 +64,7 @@ CommunicationNotification {
         height: 20
         helper: qmlHelper
         image_base: "qrc:/windows/MainWindow/chat"
+        keyboardFocusable: true
         label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "C"
         visible: popup.actionEnabled(K.Action.Chat) && popup.session !== null && !popup.session.chatActive
                  && !popup.updatingVideo

@@ -37,6 +37,29 @@ CommunicationNotification {
         onClicked: rootWindow.chatNotificationAccepted()
     }
 
+    // By keyboard the message is the popup's first stop: Return, Enter or Space opens the chat as a
+    // click on the popup does.
+    Item {
+        objectName: "openStop"
+        anchors.fill: parent
+        activeFocusOnTab: true
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                event.accepted = true
+                rootWindow.chatNotificationAccepted()
+            }
+        }
+        Rectangle {
+            objectName: "keyFocusFrame"
+            anchors.fill: parent
+            anchors.margins: -2
+            color: "transparent"
+            border.width: 1
+            border.color: K.Style.colors.activeBackground
+            visible: parent.activeFocus
+        }
+    }
+
     Text {
         objectName: "messageText"
         width: parent.width

@@ -123,6 +123,7 @@ Rectangle {
         height: 16
         helper: frame.helper
         image_base: "qrc:/windows/Notifications/reply_ignore"
+        keyboardFocusable: true
         label.text: helper !== null && helper.checkResource(image_base + "_normal.png") ? "" : "x"
         onEntered: frame.showTooltip(frame.tipText)
         onExited: frame.hideTooltip()

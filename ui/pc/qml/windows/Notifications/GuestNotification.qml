@@ -52,6 +52,7 @@ CommunicationNotification {
             width: 70
             height: 30
             label.text: qsTr("Accept")
+            keyboardFocusable: true
             onClicked: popup.answer(true)
         }
         TextButton {
@@ -59,6 +60,7 @@ CommunicationNotification {
             width: 70
             height: 30
             label.text: qsTr("Decline")
+            keyboardFocusable: true
             onClicked: popup.answer(false)
         }
     }
