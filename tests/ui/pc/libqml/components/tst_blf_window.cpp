@@ -98,6 +98,7 @@ private slots:
     void windowGrowsWithTheList();
     void keyboardAloneWorksTheList_data();
     void keyboardAloneWorksTheList();
+    void listFramedWhileNoRowIsCurrent();
     void menuKeysOpenTheColleaguesMenu_data();
     void menuKeysOpenTheColleaguesMenu();
 
@@ -582,6 +583,41 @@ void TestBlfWindow::keyboardAloneWorksTheList()
     QTRY_VERIFY(!answer->isVisible());
     // The keys stay in the list.
     QTRY_VERIFY(onList());
+}
+
+// The keys in the list before any row is current: the whole list shows the frame; once a row is
+// current, the row shows it instead.
+void TestBlfWindow::listFramedWhileNoRowIsCurrent()
+{
+    open();
+    QTRY_COMPARE(shownRows().size(), 4);
+    m_Window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_Window.data()));
+    QQuickItem* list = item(QStringLiteral("blfList"));
+    QVERIFY(list);
+    QCOMPARE(list->property("currentIndex").toInt(), -1);
+    m_Window->view()->setFocus(Qt::TabFocusReason);
+    list->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasActiveFocus());
+    QQuickItem* listFrame = nullptr;
+    for (QQuickItem* child : list->childItems()) {
+        if (child->objectName() == QLatin1String("keyFocusFrame"))
+            listFrame = child;
+    }
+    QVERIFY(listFrame);
+    QTRY_VERIFY(listFrame->isVisible());
+    // Around the list, not somewhere in it.
+    QCOMPARE(listFrame->mapToScene(QPointF(0, 0)), list->mapToScene(QPointF(0, 0)));
+    QCOMPARE(listFrame->size(), list->size());
+
+    QTest::keyClick(m_Window->view(), Qt::Key_Down);
+    QTRY_COMPARE(list->property("currentIndex").toInt(), 0);
+    auto* row = list->property("currentItem").value<QQuickItem*>();
+    QVERIFY(row);
+    QQuickItem* rowFrame = SceneItems::named(row, QStringLiteral("keyFocusFrame"));
+    QVERIFY(rowFrame);
+    QTRY_VERIFY(rowFrame->isVisible());
+    QVERIFY(!listFrame->isVisible());
 }
 
 void TestBlfWindow::menuKeysOpenTheColleaguesMenu_data()
