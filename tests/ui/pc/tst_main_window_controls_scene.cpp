@@ -29,6 +29,7 @@ private slots:
 
     void tabShowsWhereTheKeyboardFocusIs();
     void tabReachesTheWindowsControls();
+    void tabActsAsPressedWhateverIsLetGoFirst();
     void windowMenuKeyAndButtonActAsTheFrameIcon();
     void hoveringAContactShowsItsCard();
     void optionsButtonOpensTheOptionsMenu();
@@ -139,6 +140,54 @@ void TestMainWindowControlsScene::tabReachesTheWindowsControls()
     m_Scene->key(Qt::Key_Space);
     QTRY_COMPARE(m_Window->currentView(), QStringLiteral("dialpadView"));
     m_Window->setActiveView(QStringLiteral("contactsView"));
+}
+
+// Tab in the contact list acts on its release, but as it was pressed: a user who lets go of Ctrl or
+// Shift before Tab (a fast typist, a key sender) still gets what the press asked for. One sign-in
+// for the whole table keeps the program short.
+void TestMainWindowControlsScene::tabActsAsPressedWhateverIsLetGoFirst()
+{
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    struct Case
+    {
+        const char* name;
+        Qt::Key pressedKey;
+        Qt::KeyboardModifiers pressedWith;
+        Qt::Key releasedKey;
+        Qt::KeyboardModifiers releasedWith;
+        // The row then selected in the list that keeps the keys, or null for a control outside it.
+        const char* selectedRow;
+    };
+    const Case cases[] = {
+        {"Tab", Qt::Key_Tab, none, Qt::Key_Tab, none, "contact_3"},
+        {"Shift+Tab", Qt::Key_Backtab, shift, Qt::Key_Backtab, shift, "contact_1"},
+        {"Shift let go first", Qt::Key_Backtab, shift, Qt::Key_Tab, none, "contact_1"},
+        {"Shift pressed after Tab", Qt::Key_Tab, none, Qt::Key_Backtab, shift, "contact_3"},
+        {"Ctrl+Tab", Qt::Key_Tab, ctrl, Qt::Key_Tab, ctrl, nullptr},
+        {"Ctrl let go first", Qt::Key_Tab, ctrl, Qt::Key_Tab, none, nullptr},
+        {"Ctrl pressed after Tab", Qt::Key_Tab, none, Qt::Key_Tab, ctrl, "contact_3"},
+        {"Ctrl+Shift+Tab, both let go first", Qt::Key_Backtab, ctrl | shift, Qt::Key_Tab, none, nullptr},
+    };
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
+    QQuickItem* list = m_Scene->item(QStringLiteral("contactList"));
+    for (const Case& c : cases) {
+        m_Scene->click(QStringLiteral("contact_2"));
+        QTRY_VERIFY2(list->hasActiveFocus(), c.name);
+        QTRY_VERIFY2(row(2)->property("isSelected").toBool(), c.name);
+
+        QTest::keyPress(m_Scene->view(), c.pressedKey, c.pressedWith);
+        QTest::keyRelease(m_Scene->view(), c.releasedKey, c.releasedWith);
+        if (!c.selectedRow) {
+            QTRY_VERIFY2(!list->hasActiveFocus(), c.name);
+            continue;
+        }
+        QTRY_VERIFY2(m_Scene->item(QLatin1String(c.selectedRow))->property("isSelected").toBool(), c.name);
+        QVERIFY2(!row(2)->property("isSelected").toBool(), c.name);
+        QVERIFY2(list->hasActiveFocus(), c.name);
+    }
 }
 
 // Window managers keep the frame icon's clicks: F10 and the button in the scene's top-left corner

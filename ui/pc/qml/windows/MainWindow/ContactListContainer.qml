@@ -3,6 +3,7 @@ import Kalvos 1.0
 import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
 import controls.Indicators 1.0
+import components 1.0
 
 // The contact pane: the contact list (or the search results or the directory, whichever
 // contacts shows), a note while it is empty, and its scroll bar. The list's current row and
@@ -140,27 +141,23 @@ Rectangle {
                 row.openContextMenu(Qt.NoModifier)
         }
 
-        // The key that was pressed here: the view can hand a Tab release over twice.
-        property int pressedKey: 0
+        KeyStep { id: keyStep }
         Keys.onReleased: {
-            const pressed = pressedKey
-            pressedKey = 0
-            if (event.key !== pressed)
-                return
-            if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+            const pressed = keyStep.release(event)
+            if (keyStep.isTab(pressed.key)) {
                 // Row by row; past the last row (or at once with Ctrl) on to the next control.
-                const back = event.key === Qt.Key_Backtab
-                if ((event.modifiers & Qt.ControlModifier) || !container.mainWindow.moveSelection(back))
+                const back = pressed.key === Qt.Key_Backtab
+                if ((pressed.modifiers & Qt.ControlModifier) || !container.mainWindow.moveSelection(back))
                     contactList.leaveByTab(!back)
                 event.accepted = true
-            } else if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
-                container.mainWindow.triggerDeleteAction(event.key)
+            } else if (pressed.key === Qt.Key_Delete || pressed.key === Qt.Key_Backspace) {
+                container.mainWindow.triggerDeleteAction(pressed.key)
                 event.accepted = true
             }
         }
         Keys.onPressed: {
-            pressedKey = event.key
-            if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+            keyStep.press(event)
+            if (keyStep.isTab(event.key))
                 event.accepted = true
             else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 container.mainWindow.triggerDefaultAction()

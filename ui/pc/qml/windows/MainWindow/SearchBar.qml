@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Kalvos 1.0 as K
 import controls.EditBox 1.0
 import controls.Indicators 1.0
+import components 1.0
 
 // The search field over the contact list: every edit reaches the main window, which filters the
 // lists with the text as typed; Enter runs the default action on the one match shown, else on the
@@ -70,7 +71,7 @@ FocusScope {
         activeFocusOnTab: true
         clip: true
         maximumLength: 50
-        property int stepKey: 0
+        KeyStep { id: keyStep }
         font.pixelSize: 12
         emptyTextFontSize: 12
         color: K.Style.colors.inputFieldText
@@ -97,16 +98,15 @@ FocusScope {
             } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
                        || event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
                 // Stepping happens on release; keep the focus here meanwhile.
-                input.stepKey = event.key
+                keyStep.press(event)
                 event.accepted = true
             }
         }
         Keys.onReleased: {
-            // The view can hand a Tab release over twice; step once per press.
-            if (event.key !== input.stepKey)
+            const pressed = keyStep.release(event).key
+            if (pressed === 0)
                 return
-            input.stepKey = 0
-            searchBar.mainWindow.moveSelection(event.key === Qt.Key_Backtab || event.key === Qt.Key_Up)
+            searchBar.mainWindow.moveSelection(pressed === Qt.Key_Backtab || pressed === Qt.Key_Up)
             event.accepted = true
         }
     }

@@ -3,6 +3,7 @@ import Kalvos 1.0
 import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
 import controls.Indicators 1.0
+import components 1.0
 
 // The history pane: the header with the voice-mail line and the tabs, the history of the tab
 // chosen (or a note while there is none to show) and its scroll bar. The list's current row and
@@ -117,19 +118,16 @@ Rectangle {
                 historyList.currentItem.openContextMenu(Qt.NoModifier)
         }
 
-        property int pressedKey: 0
+        KeyStep { id: keyStep }
         Keys.onReleased: {
-            const pressed = pressedKey
-            pressedKey = 0
-            if (event.key !== pressed)
-                return
-            if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
-                container.mainWindow.moveSelection(event.key === Qt.Key_Backtab, false, true)
+            const pressed = keyStep.release(event).key
+            if (keyStep.isTab(pressed)) {
+                container.mainWindow.moveSelection(pressed === Qt.Key_Backtab, false, true)
                 event.accepted = true
             }
         }
         Keys.onPressed: {
-            pressedKey = event.key
+            keyStep.press(event)
             const row = currentItem
             if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
                 event.accepted = true

@@ -3,6 +3,7 @@ import Kalvos 1.0
 import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
 import controls.Indicators 1.0
+import components 1.0
 
 // The rooms pane: My Room, the user's rooms and the public rooms under their headers. The list's
 // current row is the selected room; keyboard travel passes over the headers.
@@ -146,24 +147,20 @@ Rectangle {
                 row.openContextMenu(Qt.NoModifier)
         }
 
-        // The key that was pressed here: the view can hand a Tab release over twice.
-        property int pressedKey: 0
+        KeyStep { id: keyStep }
         Keys.onPressed: {
-            pressedKey = event.key
-            if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+            keyStep.press(event)
+            if (keyStep.isTab(event.key))
                 event.accepted = true
         }
         Keys.onReleased: {
             event.accepted = true
-            const pressed = pressedKey
-            pressedKey = 0
-            if (event.key !== pressed)
-                return
-            if (event.key === Qt.Key_Tab)
+            const pressed = keyStep.release(event).key
+            if (pressed === Qt.Key_Tab)
                 roomsList.step(true)
-            else if (event.key === Qt.Key_Backtab)
+            else if (pressed === Qt.Key_Backtab)
                 roomsList.step(false)
-            else if (event.key !== Qt.Key_Down && event.key !== Qt.Key_Up)
+            else if (pressed !== Qt.Key_Down && pressed !== Qt.Key_Up)
                 return
             roomsList.mainWindow.roomsSelectionChanged(list.currentIndex)
             list.forceActiveFocus()
