@@ -1,6 +1,6 @@
 #pragma once
 
-// What both test programs of the test server share: the server ZARN_XMPP_SERVER names, with alice and
+// What the test programs of the test server share: the server ZARN_XMPP_SERVER names, with alice and
 // bob, running again after each test function whatever it did to it.
 
 #include "support/private_xmpp_server.h"

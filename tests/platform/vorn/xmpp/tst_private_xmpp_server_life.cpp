@@ -1,13 +1,12 @@
 #include "private_server_fixture.h"
 #include "support/xmpp_peer.h"
 
-#include <QTcpServer>
 #include <QtTest>
 
 #include <QXmppRosterManager.h>
 
 // The test server's own life (the one ZARN_XMPP_SERVER names): restarts, kills, a roster written on
-// disk, a start that fails, a second server beside it, a port another program took.
+// disk. Its starts that fail or meet another server are tst_private_xmpp_server_starts.
 class TestPrivateXmppServerLife : public PrivateServerFixture
 {
     Q_OBJECT
@@ -17,9 +16,6 @@ private slots:
     void serverComesBackWithItsData();
     void killedServerDropsTheStream();
     void rosterWrittenOnDiskIsServed();
-    void failedStartCarriesTheLog();
-    void secondServerRunsBesideTheFirst();
-    void restartRefusesATakenPort();
 };
 
 void TestPrivateXmppServerLife::serverComesBackWithItsData()
@@ -80,49 +76,6 @@ void TestPrivateXmppServerLife::rosterWrittenOnDiskIsServed()
     QCOMPARE(item.name(), QStringLiteral("Friend \"7\""));
     QCOMPARE(item.groups(), QSet<QString> {QStringLiteral("Group 1")});
     QCOMPARE(item.subscriptionType(), QXmppRosterIq::Item::Both);
-}
-
-void TestPrivateXmppServerLife::failedStartCarriesTheLog()
-{
-    const std::unique_ptr<PrivateXmppServer> broken = PrivateXmppServer::make();
-    broken->setExtraConfiguration(
-        broken->kind() == PrivateXmppServer::Kind::Prosody ? "no_such_option = {\n" : "no_such_option: [\n");
-    QString error;
-    QVERIFY(!broken->start(&error));
-    QVERIFY(!broken->isRunning());
-    QVERIFY2(error.contains(QFileInfo(broken->configurationFile()).fileName()), qPrintable(error));
-}
-
-// Tests run at once, each with its own server: nothing of one (ports, node names, files) is the other's.
-void TestPrivateXmppServerLife::secondServerRunsBesideTheFirst()
-{
-    const std::unique_ptr<PrivateXmppServer> other = PrivateXmppServer::make();
-    QString error;
-    QVERIFY2(other->createAccount(QStringLiteral("alice"), QStringLiteral("other-secret"), &error), qPrintable(error));
-    QVERIFY2(other->start(&error), qPrintable(error));
-    QVERIFY(other->port() != m_Server.port());
-    XmppPeer there;
-    QVERIFY2(there.signIn(*other, QStringLiteral("alice"), QStringLiteral("other-secret"), &error), qPrintable(error));
-    XmppPeer here;
-    QVERIFY2(here.signIn(m_Server, QStringLiteral("alice"), AlicePassword, &error), qPrintable(error));
-    other->stop();
-    QVERIFY(there.waitForDisconnected());
-    QVERIFY(here.sync());
-}
-
-// The clients know the port, so a restart does not move to another one; nor does it take another
-// program's listener for the server.
-void TestPrivateXmppServerLife::restartRefusesATakenPort()
-{
-    m_Server.stop();
-    QTcpServer squatter;
-    QVERIFY(squatter.listen(QHostAddress::LocalHost, quint16(m_Server.port())));
-    QString error;
-    QVERIFY(!m_Server.start(&error));
-    QVERIFY2(error.contains(QLatin1String("taken")), qPrintable(error));
-    QVERIFY(!m_Server.isRunning());
-    squatter.close();
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestPrivateXmppServerLife)
