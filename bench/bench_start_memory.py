@@ -6,8 +6,8 @@ its own session bus, and records:
   - login:   the time until the login window is mapped, and the memory SETTLE seconds later;
   - signin:  the user signs in to the demo (typed into the login window, Return in the password field);
              the time from the Return to the main window mapped, and the memory SETTLE seconds later;
-  - call:    ten seconds after sign-in, the user dials a number in the main window's search field and presses Return; the time
-             to the call window mapped, and the memory SETTLE seconds later.
+  - call:    right after that sample, the user dials a number in the main window's search field and presses Return; the
+             time to the call window mapped, and the memory SETTLE seconds later.
 Memory is the program's process tree: RSS, PSS, anonymous memory and threads. Prints one line per
 phase with the medians over the runs (the first run warms the disk cache and is not counted).
 
@@ -38,10 +38,6 @@ LOGIN_URL_FIELD = (140, 121)
 LOGIN_USER_FIELD = (120, 168)
 LOGIN_PASSWORD_FIELD = (120, 198)
 SEARCH_FIELD = (146, 38)
-# The demo asks the user about presence requests 6 s and 9 s after sign-in; a window that opens while
-# the number is typed takes the keyboard, so the number is dialled after them.
-DIAL_AFTER_SIGN_IN_S = 10.0
-
 POLL_S = 0.02
 TIMEOUT_S = 60.0
 
@@ -235,9 +231,8 @@ def run_once(display, executable, settle, log_path, mappings_dir):
         main, shown, clicked = program.sign_in(display, login)
         result["signin"] = {"window_s": shown - clicked, **sample("signin", shown)}
 
-        delay = clicked + DIAL_AFTER_SIGN_IN_S - time.monotonic()
-        if delay > 0:
-            time.sleep(delay)
+        # The demo's presence requests (6 s and 9 s after sign-in) open while the number is typed or the
+        # call starts; they leave the keyboard where it is, else no call window comes.
         display.click(main, SEARCH_FIELD)
         display.type(DIAL)
         time.sleep(0.3)
