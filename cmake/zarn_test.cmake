@@ -35,6 +35,18 @@ endforeach()
 set(ZARN_GST_ENVIRONMENT "GST_PLUGIN_SYSTEM_PATH_1_0=${ZARN_GST_PLUGIN_DIR}" "GST_PLUGIN_PATH_1_0="
   "GST_REGISTRY_1_0=${CMAKE_BINARY_DIR}/tests/gstreamer/registry.bin")
 
+# zarn_test_paths(<target> <NAME> <path> [<NAME> <path>...]): each NAME is defined as its path relative
+# to the build tree ($<TARGET_FILE:...> and the like too), which the test reads with BuildTree::path()
+# (support/build_tree.h): no compile holds the checkout's absolute path, so another clone reuses it.
+function(zarn_test_paths target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    target_compile_definitions(${target} PRIVATE "${name}=\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\"")
+  endwhile()
+endfunction()
+
 function(zarn_add_test name)
   cmake_parse_arguments(ARG "BARE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -1,3 +1,4 @@
+#include "support/build_tree.h"
 #include "support/leak_check.h"
 
 #include <QProcess>
@@ -43,7 +44,7 @@ private slots:
             environment.remove(QStringLiteral("QT_NO_GLIB"));
         QProcess peer;
         peer.setProcessEnvironment(environment);
-        peer.start(QStringLiteral(ZARN_LEAKING_PEER), {mode});
+        peer.start(BuildTree::path(ZARN_LEAKING_PEER), {mode});
         QVERIFY(peer.waitForFinished(120000));
         const QByteArray errors = peer.readAllStandardError();
         QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
@@ -76,7 +77,7 @@ private slots:
         QFETCH(bool, reported);
 
         QProcess scene;
-        scene.start(QStringLiteral(ZARN_LEAKING_IMAGE_PROVIDER), {mode});
+        scene.start(BuildTree::path(ZARN_LEAKING_IMAGE_PROVIDER), {mode});
         QVERIFY(scene.waitForFinished(120000));
         const QByteArray errors = scene.readAllStandardError();
         QCOMPARE(scene.exitStatus(), QProcess::NormalExit);

@@ -1,3 +1,4 @@
+#include "support/build_tree.h"
 #include "support/leak_check.h"
 
 #include <QProcess>
@@ -40,7 +41,7 @@ private slots:
 
         QProcess window;
         window.setProcessChannelMode(QProcess::SeparateChannels);
-        window.start(QStringLiteral(ZARN_LEAKING_CHAT_WINDOW), {mode});
+        window.start(BuildTree::path(ZARN_LEAKING_CHAT_WINDOW), {mode});
         QVERIFY(window.waitForFinished(240000));
         const QByteArray output = window.readAllStandardOutput();
         const QByteArray errors = window.readAllStandardError();

@@ -1,4 +1,5 @@
 #include "support/sip_peer_process.h"
+#include "support/build_tree.h"
 
 #include <QTest>
 
@@ -38,7 +39,7 @@ bool SipPeerProcess::start(const QString& registrar, const QString& user, const 
     QStringList arguments {registrar, user, password, domain};
     if (!m_PictureSize.isEmpty())
         arguments.append(m_PictureSize);
-    m_Process.start(QStringLiteral(ZARN_SIP_PEER_AGENT), arguments);
+    m_Process.start(BuildTree::path(ZARN_SIP_PEER_AGENT), arguments);
     if (!m_Process.waitForStarted(timeoutMs)) {
         *error = QStringLiteral("the SIP peer did not start: ") + m_Process.errorString();
         return false;

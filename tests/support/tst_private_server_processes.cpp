@@ -4,6 +4,7 @@
 // of the server left behind shows as a child of its own. Like the XMPP tests, it runs once per XMPP
 // server (ZARN_XMPP_SERVER), the ejabberd run with ejabberd's cases only, so that neither run takes
 // long; Kamailio's cases go with Prosody's.
+#include "support/build_tree.h"
 #include "support/private_kamailio.h"
 #include "support/private_xmpp_server.h"
 
@@ -127,7 +128,7 @@ void TestPrivateServerProcesses::serverEndsWithItsKilledParent()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), m_Dir.path());
     parent.setProcessEnvironment(environment);
-    parent.start(QStringLiteral(ZARN_PRIVATE_SERVER_PARENT), {server});
+    parent.start(BuildTree::path(ZARN_PRIVATE_SERVER_PARENT), {server});
     QVERIFY2(parent.waitForStarted(Timeout), qPrintable(parent.errorString()));
     const auto parentId = pid_t(parent.processId());
     if (answering) {

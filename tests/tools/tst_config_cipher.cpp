@@ -1,3 +1,4 @@
+#include "support/build_tree.h"
 #include "support/text_files.h"
 #include "vorn/configuration/config.h"
 #include "vorn/configuration/configuration_key.h"
@@ -9,11 +10,11 @@
 
 namespace {
 
-const QString Tool = QStringLiteral(CONFIG_CIPHER);
-const QString Settings = QStringLiteral(CONFIG_SETTINGS);
-const QString DemoSource = QStringLiteral(CONFIG_DEMO_SOURCE);
-const QString DemoBuilt = QStringLiteral(CONFIG_DEMO_BUILT);
-const QString XmppBuilt = QStringLiteral(CONFIG_XMPP_BUILT);
+const QString Tool = BuildTree::path(CONFIG_CIPHER);
+const QString Settings = BuildTree::path(CONFIG_SETTINGS);
+const QString DemoSource = BuildTree::path(CONFIG_DEMO_SOURCE);
+const QString DemoBuilt = BuildTree::path(CONFIG_DEMO_BUILT);
+const QString XmppBuilt = BuildTree::path(CONFIG_XMPP_BUILT);
 
 QByteArray readBytes(const QString& path)
 {

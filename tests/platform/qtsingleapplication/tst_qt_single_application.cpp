@@ -3,6 +3,7 @@
 
 #include "peer_text.h"
 #include "qtsingleapplication/qt_single_application.h"
+#include "support/build_tree.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -42,7 +43,7 @@ public:
                 m_Partial.remove(0, end + 1);
             }
         });
-        process.start(QStringLiteral(ZARN_SINGLE_INSTANCE_PEER), arguments);
+        process.start(BuildTree::path(ZARN_SINGLE_INSTANCE_PEER), arguments);
     }
     ~Peer()
     {

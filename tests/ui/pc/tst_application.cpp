@@ -1,4 +1,5 @@
 #include "application.h"
+#include "support/build_tree.h"
 
 #include "Providers/menu_action_provider.h"
 #include "Utils/rooms/zarn_url_handler.h"
@@ -128,7 +129,7 @@ void TestApplication::secondStartDeliversToFirst()
     QProcess second;
     QSignalSpy finished(&second, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
     second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(QStringLiteral(ZARN_EXECUTABLE), arguments);
+    second.start(BuildTree::path(ZARN_EXECUTABLE), arguments);
     QVERIFY(second.waitForStarted());
     QVERIFY(finished.wait(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);

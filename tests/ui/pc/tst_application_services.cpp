@@ -1,5 +1,6 @@
 #include "application.h"
 #include "emergency_address.h"
+#include "support/build_tree.h"
 
 #include "Utils/text/qobject_language_change.h"
 #include "support/configured_session.h"
@@ -89,7 +90,7 @@ void TestApplicationServices::translatorSlots()
     QFETCH(QString, name);
     QFETCH(bool, created);
     QFETCH(QString, translated);
-    const QString german = QStringLiteral(ZARN_INSTALL_DIR "/translations/ui_de.qm");
+    const QString german = BuildTree::path(ZARN_INSTALL_DIR "/translations/ui_de.qm");
     const QString directory = m_Translations.path();
     if (QByteArray(QTest::currentDataTag()) == "custom slot with a file")
         QVERIFY(QFile::copy(german, directory + QLatin1String("/ui_custom_de.qm")));
@@ -114,7 +115,7 @@ void TestApplicationServices::reloadingReachesWidgetsAndObjects()
     LanguageListener widget;
     LanguageObject object;
     Utils::QObjectLanguageChange::registerObject(&object);
-    m_Application->installTranslator(0, QStringLiteral("ui_en"), QStringLiteral(ZARN_INSTALL_DIR "/translations"));
+    m_Application->installTranslator(0, QStringLiteral("ui_en"), BuildTree::path(ZARN_INSTALL_DIR "/translations"));
     QTRY_VERIFY(widget.changes > 0);
     QTRY_VERIFY(object.changes > 0);
     QCOMPARE(

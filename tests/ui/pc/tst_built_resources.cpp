@@ -1,6 +1,7 @@
 #include "Utils/text/i18n.h"
 #include "libqml/utils/qml_helper.h"
 #include "libqml/utils/style.h"
+#include "support/build_tree.h"
 #include "vorn/settings/settings.h"
 
 #include "support/temp_xdg_dirs.h"
@@ -58,8 +59,8 @@ private:
     // Every icon the QML helper names for the presence ids; "qrc:/x" is the resource ":/x".
     static QVector<PresenceIcon> presenceIcons();
 
-    const QString m_Theme = QStringLiteral(ZARN_INSTALL_DIR "/themes/default");
-    const QString m_Translations = QStringLiteral(ZARN_INSTALL_DIR "/translations");
+    const QString m_Theme = BuildTree::path(ZARN_INSTALL_DIR "/themes/default");
+    const QString m_Translations = BuildTree::path(ZARN_INSTALL_DIR "/translations");
 };
 
 const TestBuiltResources::PresenceIconKind TestBuiltResources::PresenceIconKinds[3] = {

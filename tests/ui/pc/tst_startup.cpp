@@ -1,3 +1,4 @@
+#include "support/build_tree.h"
 #include "support/text_files.h"
 
 #include <QProcess>
@@ -22,7 +23,7 @@ class Installation
 {
 public:
     Installation()
-        : m_Root(QStringLiteral(ZARN_BINARY_DIR "/startup-XXXXXX"))
+        : m_Root(BuildTree::path(ZARN_BINARY_DIR "/startup-XXXXXX"))
     {
         QDir root(m_Root.path());
         root.mkpath(QStringLiteral("install"));
@@ -30,10 +31,10 @@ public:
         root.mkpath(QStringLiteral("config"));
         root.mkpath(QStringLiteral("run"));
         QFile::setPermissions(path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        copyTree(QStringLiteral(ZARN_INSTALL_DIR), path(QStringLiteral("install")));
+        copyTree(BuildTree::path(ZARN_INSTALL_DIR), path(QStringLiteral("install")));
         // A hard link keeps the probe's own location out of the picture without copying it.
-        if (!linkFile(QStringLiteral(STARTUP_PROBE), executable()))
-            QFile::copy(QStringLiteral(STARTUP_PROBE), executable());
+        if (!linkFile(BuildTree::path(STARTUP_PROBE), executable()))
+            QFile::copy(BuildTree::path(STARTUP_PROBE), executable());
     }
 
     QString path(const QString& relative) const { return QDir(m_Root.path()).filePath(relative); }

@@ -2,6 +2,7 @@
 // from a connection the SIP plugin made: its class stands on the program's own Connection, since the
 // plugin takes the back-end interface from the program's shared library (tests/layers refuses a
 // plugin with a copy of its own, whose connections' events could not be passed on).
+#include "support/build_tree.h"
 #include "vorn/backend/call_record.h"
 #include "vorn/backend/paired_service.h"
 #include "vorn/backend/plugin_service.h"
@@ -46,7 +47,7 @@ public:
     {
         if (fromPlugin)
             m_Plugin = std::make_unique<PluginService>(
-                QStringLiteral("zarn_sip"), QStringList {QStringLiteral(ZARN_PLUGIN_DIR)});
+                QStringLiteral("zarn_sip"), QStringList {BuildTree::path(ZARN_PLUGIN_DIR)});
     }
 
     Connection* connectTo(const QString& address, QObject* parent) override

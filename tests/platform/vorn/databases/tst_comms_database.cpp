@@ -2,6 +2,7 @@
 // object, an older schema is brought up to date, a file it cannot use is set aside (damaged) or
 // left alone (locked, unreachable) without failing, and a process ending mid-write loses nothing
 // committed before.
+#include "support/build_tree.h"
 #include "vorn/databases/comms.h"
 #include "vorn/databases/comms_schema.h"
 
@@ -476,7 +477,7 @@ void TestCommsDatabase::resetClosesTheFile()
 void TestCommsDatabase::endingMidWriteKeepsWhatWasCommitted()
 {
     QProcess writer;
-    writer.start(QStringLiteral(ZARN_COMMS_DB_WRITER), {path()});
+    writer.start(BuildTree::path(ZARN_COMMS_DB_WRITER), {path()});
     QVERIFY(writer.waitForStarted());
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT(

@@ -1,3 +1,4 @@
+#include "support/build_tree.h"
 #include "vorn/utils/crash_handling/crash_reporter.h"
 
 #include <QDateTime>
@@ -175,9 +176,9 @@ void TestCrashReporter::crashLeavesRecord()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home.path()).filePath(QStringLiteral("data")));
     peer.setProcessEnvironment(environment);
     const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
-    peer.start(QStringLiteral(ZARN_CRASH_PEER),
+    peer.start(BuildTree::path(ZARN_CRASH_PEER),
         QStringList {
-            mode, QStringLiteral(ZARN_CRASH_REPORTER), QStringLiteral(ZARN_CRASH_SERVICE), buildVersion, application}
+            mode, BuildTree::path(ZARN_CRASH_REPORTER), BuildTree::path(ZARN_CRASH_SERVICE), buildVersion, application}
             + restartArguments);
     QVERIFY(peer.waitForStarted());
     const qint64 pid = peer.processId();
@@ -199,7 +200,7 @@ void TestCrashReporter::crashLeavesRecord()
     QCOMPARE(record.value(QStringLiteral("buildVersion")).toString(), buildVersion);
     const QJsonObject restart = record.value(QStringLiteral("restart")).toObject();
     QCOMPARE(QFileInfo(restart.value(QStringLiteral("program")).toString()).canonicalFilePath(),
-        QFileInfo(QStringLiteral(ZARN_CRASH_PEER)).canonicalFilePath());
+        QFileInfo(BuildTree::path(ZARN_CRASH_PEER)).canonicalFilePath());
     QStringList arguments;
     for (const QJsonValue& argument : restart.value(QStringLiteral("arguments")).toArray())
         arguments.append(argument.toString());
@@ -211,7 +212,7 @@ void TestCrashReporter::crashLeavesRecord()
     QFile dumpFile(QDir(crashDirectory).filePath(id + QStringLiteral(".dump")));
     QVERIFY(dumpFile.open(QIODevice::ReadOnly));
     const QString dump = QString::fromUtf8(dumpFile.readAll());
-    const QString peerPath = QFileInfo(QStringLiteral(ZARN_CRASH_PEER)).canonicalFilePath();
+    const QString peerPath = QFileInfo(BuildTree::path(ZARN_CRASH_PEER)).canonicalFilePath();
     QVERIFY(
         dump.startsWith(QStringLiteral("pid=%1\nsignal=%2\nprogram=%3\n").arg(pid).arg(signalNumber).arg(peerPath)));
     const int maps = dump.indexOf(QStringLiteral("[maps]\n"));

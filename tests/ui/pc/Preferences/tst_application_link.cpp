@@ -7,6 +7,7 @@
 #include "Preferences/logging_handler.h"
 #include "Utils/text/i18n.h"
 #include "page_container.h"
+#include "support/build_tree.h"
 #include "support/desktop_url_capture.h"
 #include "vorn/settings/settings_catalogue.h"
 
@@ -55,7 +56,7 @@ private:
 void TstApplicationLink::initTestCase()
 {
     // The language catalogue: de, en, fr, fr_CA and ja.
-    QVERIFY(QResource::registerResource(QStringLiteral(I18N_LANGUAGES_RCC)));
+    QVERIFY(QResource::registerResource(BuildTree::path(I18N_LANGUAGES_RCC)));
     I18N::loadLanguages();
 }
 
@@ -191,7 +192,7 @@ void TstApplicationLink::newLanguageLoadsTheApplicationsCustomTranslation()
     // This test program has a "bin" of its own: its translations directory is the test's.
     const QString directory = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
     QVERIFY(QDir().mkpath(directory));
-    const QString german = QStringLiteral(ZARN_INSTALL_DIR "/translations/ui_de.qm");
+    const QString german = BuildTree::path(ZARN_INSTALL_DIR "/translations/ui_de.qm");
     const QStringList files = {directory + QStringLiteral("/ui_de.qm"), directory + QStringLiteral("/ui_en.qm"),
         directory + QStringLiteral("/ui_custom_de.qm")};
     for (const QString& file : files) {

@@ -6,6 +6,7 @@
 #include "Utils/text/i18n.h"
 #include "os/autostart.h"
 #include "page_container.h"
+#include "support/build_tree.h"
 #include "support/log_capture.h"
 #include "support/text_files.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 const QString AutoLoginKey = QStringLiteral("login/autologin");
 const QString LanguageKey = QStringLiteral("settings/language/active");
-const QString InstalledTranslations = QStringLiteral(ZARN_INSTALL_DIR "/translations");
+const QString InstalledTranslations = BuildTree::path(ZARN_INSTALL_DIR "/translations");
 
 QStringList offered(const QComboBox* box)
 {
@@ -68,7 +69,7 @@ void TstGeneralHandlers::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora ZUM!"));
     // de, en, fr, fr_CA and ja.
-    QVERIFY(QResource::registerResource(QStringLiteral(I18N_LANGUAGES_RCC)));
+    QVERIFY(QResource::registerResource(BuildTree::path(I18N_LANGUAGES_RCC)));
     I18N::loadLanguages();
     QVERIFY(I18N::languages().contains(QStringLiteral("de")));
 }

@@ -1,4 +1,5 @@
 #include "Utils/settings/theme.h"
+#include "support/build_tree.h"
 
 #include "support/log_capture.h"
 #include "support/settings_store_fixture.h"
@@ -108,7 +109,8 @@ void TestTheme::makeTheme(const QString& where, const QString& name, const QStri
     if (fixture == QLatin1String("broken"))
         writeText(resources, QStringLiteral("not a resource file"));
     else
-        QVERIFY(QFile::copy(QStringLiteral(THEME_FIXTURE_DIR "/") + fixture + QStringLiteral(".rcc"), resources));
+        QVERIFY(QFile::copy(
+            BuildTree::path(THEME_FIXTURE_DIR) + QLatin1Char('/') + fixture + QStringLiteral(".rcc"), resources));
     m_Resources.append(QFileInfo(resources).canonicalFilePath());
 }
 

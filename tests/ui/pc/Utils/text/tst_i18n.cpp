@@ -1,6 +1,7 @@
 #include "Utils/text/constants.h"
 #include "Utils/text/i18n.h"
 #include "os/registry_store.h"
+#include "support/build_tree.h"
 #include "support/log_capture.h"
 #include "support/settings_store_fixture.h"
 #include "vorn/settings/settings.h"
@@ -64,7 +65,7 @@ void TestI18N::loadCatalogue()
     static bool loaded = false;
     if (loaded)
         return;
-    QVERIFY(QResource::registerResource(QStringLiteral(I18N_LANGUAGES_RCC)));
+    QVERIFY(QResource::registerResource(BuildTree::path(I18N_LANGUAGES_RCC)));
     I18N::loadLanguages();
     loaded = true;
 }

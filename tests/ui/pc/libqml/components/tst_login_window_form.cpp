@@ -3,6 +3,7 @@
 #include "libqml/utils/style.h"
 #include "libqml/window/qml_view.h"
 #include "login_fixture.h"
+#include "support/build_tree.h"
 #include "support/desktop_url_capture.h"
 #include "support/qml_test_main.h"
 
@@ -160,7 +161,7 @@ private:
 
 void TestLoginWindowForm::initTestCase()
 {
-    QVERIFY(QResource::registerResource(QStringLiteral(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
+    QVERIFY(QResource::registerResource(BuildTree::path(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
 }
 
 void TestLoginWindowForm::loadsWithTheWindowsValues()

@@ -2,6 +2,7 @@
 // connector over the add-ins interface's model of all connectors, details behind "+", an "Enabled"
 // box that decides at once, and add-ins' own texts kept plain.
 #include "libqml/utils/style.h"
+#include "support/build_tree.h"
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "vorn/api_provider/connector_data.h"
@@ -79,7 +80,7 @@ private:
 void TstConnectorList::initTestCase()
 {
     // The check box images come with the default theme.
-    QVERIFY(QResource::registerResource(QStringLiteral(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
+    QVERIFY(QResource::registerResource(BuildTree::path(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
 }
 
 void TstConnectorList::init()

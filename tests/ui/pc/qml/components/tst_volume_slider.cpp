@@ -1,4 +1,5 @@
 #include "libqml/utils/style.h"
+#include "support/build_tree.h"
 #include "support/qml_scene.h"
 
 #include <QQuickItem>
@@ -78,7 +79,7 @@ private:
 void TstVolumeSlider::initTestCase()
 {
     // The volume images come with the default theme.
-    QVERIFY(QResource::registerResource(QStringLiteral(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
+    QVERIFY(QResource::registerResource(BuildTree::path(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
 }
 
 bool TstVolumeSlider::load(QmlScene& scene, VolumeHelper& helper)

@@ -1,4 +1,5 @@
 #include "libqml/utils/style.h"
+#include "support/build_tree.h"
 #include "support/qml_scene.h"
 
 #include <QQuickItem>
@@ -29,7 +30,7 @@ private:
 void TstCheckbox::initTestCase()
 {
     // The check box images come with the default theme.
-    QVERIFY(QResource::registerResource(QStringLiteral(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
+    QVERIFY(QResource::registerResource(BuildTree::path(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
 }
 
 bool TstCheckbox::load(QmlScene& scene, const QByteArray& properties)

@@ -1,4 +1,5 @@
 #include "libqml/utils/style.h"
+#include "support/build_tree.h"
 #include "support/listed_source.h"
 #include "support/qml_scene.h"
 #include "vorn/actions/action.h"
@@ -83,7 +84,7 @@ private:
 void TstCommunicationButtons::initTestCase()
 {
     // The button images come with the default theme.
-    QVERIFY(QResource::registerResource(QStringLiteral(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
+    QVERIFY(QResource::registerResource(BuildTree::path(ZARN_INSTALL_DIR "/themes/default/resources.rcc")));
 }
 
 void TstCommunicationButtons::init()
