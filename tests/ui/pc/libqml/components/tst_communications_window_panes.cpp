@@ -67,6 +67,7 @@ private slots:
     void parkPanelParks();
     void transferPanelTransfers();
     void stripPanelsByKeyboardAlone();
+    void disabledStripButtonPassesTheKeysOn();
     void footerFollowsTheCall_data();
     void footerFollowsTheCall();
     void footerButtonsAsk();
@@ -422,6 +423,50 @@ void TestCommunicationsWindowPanes::stripPanelsByKeyboardAlone()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_COMPARE(requests(Request::ParkCall).size(), 1);
     QCOMPARE(requests(Request::ParkCall).first().payload.value("extension").toString(), QStringLiteral("4711"));
+}
+
+// Add, holding the keys, disabled when the field is emptied: the keys go back to the field (and stay
+// there when Add is enabled again), and Add is no Tab stop while it is disabled.
+void TestCommunicationsWindowPanes::disabledStripButtonPassesTheKeysOn()
+{
+    CommunicationSession* session = callAt(QStringLiteral("connected"));
+    QVERIFY(session);
+    QVERIFY(open(session));
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(m_Rig->window->pane(QStringLiteral("NotificationsWidget")));
+    QVERIFY(strip);
+    m_Rig->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Rig->window));
+    strip->addParticipantsTriggered();
+    QTRY_COMPARE(shownStripPanels(), QStringList {"addParticipantsPanel"});
+    QQuickItem* field
+        = paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionSearchField"));
+    QQuickItem* add
+        = paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionFirstButton"));
+    QVERIFY(field && add);
+    QTRY_VERIFY(field->hasActiveFocus());
+    // Return in the field with the result list open and no row picked gives Add the keys.
+    QTest::keyClicks(strip, QStringLiteral("Bo"));
+    QTRY_VERIFY(
+        paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionResult_0")));
+    QTest::keyClick(strip, Qt::Key_Return);
+    QTRY_VERIFY(add->hasActiveFocus());
+    QVERIFY(add->property("enabled").toBool());
+    QVERIFY(add->activeFocusOnTab());
+
+    field->setProperty("text", QString());
+    QVERIFY(!add->property("enabled").toBool());
+    QVERIFY(!add->hasActiveFocus());
+    QVERIFY(field->hasActiveFocus());
+    QVERIFY(!add->activeFocusOnTab());
+    // Typing goes on in the field; Add, enabled again once the list is closed, leaves the keys there.
+    QTest::keyClicks(strip, QStringLiteral("Bo"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Bo"));
+    QTRY_VERIFY(
+        paneItem(QStringLiteral("NotificationsWidget"), QStringLiteral("addParticipantsPanel/selectionResult_0")));
+    QTest::keyClick(strip, Qt::Key_Escape);
+    QTRY_VERIFY(add->property("enabled").toBool());
+    QVERIFY(field->hasActiveFocus());
+    QVERIFY(!add->hasActiveFocus());
 }
 
 void TestCommunicationsWindowPanes::footerFollowsTheCall_data()

@@ -330,6 +330,7 @@ Rectangle {
             width: 140
             visible: selection.firstButtonShown
             enabled: selection.canAct
+            keysWhenDisabled: searchField
             text: selection.firstButtonText
             onClicked: selection.triggerFirst()
             onEntered: selection.showTooltip(selection.firstButtonTip)
@@ -341,6 +342,7 @@ Rectangle {
             width: 140
             visible: selection.attendedShown
             enabled: selection.canAct && !selection.secondCallUnderWay
+            keysWhenDisabled: searchField
             text: selection.ivqCall ? qsTr("Attended Audio from Phone") : qsTr("Attended Audio")
             onClicked: selection.session.createSecondCall(selection.selectedNumber(), true)
             onEntered: selection.showTooltip(qsTr("Audio call to selected contact"))
@@ -351,6 +353,7 @@ Rectangle {
             width: 140
             visible: selection.attendedShown && !selection.ivqCall && selection.videoCallOffered
             enabled: selection.canAct && !selection.secondCallUnderWay && selection.videoCallEnabled
+            keysWhenDisabled: searchField
             text: qsTr("Attended Video")
             onClicked: selection.session.createSecondCall(selection.selectedNumber(), false)
             onEntered: selection.showTooltip(qsTr("Video call to selected contact"))

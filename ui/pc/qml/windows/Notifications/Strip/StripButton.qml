@@ -2,13 +2,15 @@ import QtQuick 2.15
 import Kalvos 1.0 as K
 
 // A text button of the notification strip's panels. Tab stops on it while it is enabled, a frame
-// shows it has the keys, and Space, Return or Enter click it.
+// shows it has the keys, and Space, Return or Enter click it. It uses the item's own enabled, so
+// that disabling it takes the keys from it and Tab passes it by; keysWhenDisabled, where given,
+// then takes them.
 Rectangle {
     id: button
 
     property alias text: label.text
-    property bool enabled: true
     property int fontSize: 12
+    property Item keysWhenDisabled: null
 
     signal clicked()
     signal entered()
@@ -20,6 +22,12 @@ Rectangle {
     color: mouseArea.containsMouse && enabled ? K.Style.colors.hoverButton : K.Style.colors.defaultButton
     opacity: enabled ? 1.0 : 0.4
     activeFocusOnTab: enabled && visible
+    // Disabling leaves the keys with the scope and the focus flag set, so the button would take them
+    // back once enabled again; hand them on instead.
+    onEnabledChanged: {
+        if (!enabled && focus && keysWhenDisabled && keysWhenDisabled.visible)
+            keysWhenDisabled.forceActiveFocus()
+    }
 
     Text {
         id: label
