@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace QML {
 
@@ -20,8 +21,25 @@ MenuKeys::MenuKeys(QObject* parent)
     , m_List(qobject_cast<QQuickItem*>(parent))
 {
     // Key events reach the list from its rows when they pass them on, so one filter serves both.
-    if (m_List)
-        m_List->installEventFilter(this);
+    if (!m_List)
+        return;
+    m_List->installEventFilter(this);
+    connect(m_List, &QQuickItem::windowChanged, this, &MenuKeys::watchWindow);
+    watchWindow(m_List->window());
+}
+
+void MenuKeys::watchWindow(QQuickWindow* window)
+{
+    if (m_Window)
+        m_Window->removeEventFilter(this);
+    m_Window = window;
+    if (m_Window)
+        m_Window->installEventFilter(this);
+}
+
+bool MenuKeys::hasRow() const
+{
+    return m_List->property("currentItem").value<QQuickItem*>() != nullptr;
 }
 
 MenuKeys::~MenuKeys() = default;
@@ -44,16 +62,19 @@ std::optional<QPoint> MenuKeys::pendingAnchor()
 
 bool MenuKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_List || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+    const bool shortcut = event->type() == QEvent::ShortcutOverride && watched == m_Window;
+    if (!m_List || (!shortcut && (watched != m_List || event->type() != QEvent::KeyPress)))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (!isMenuKey(key->key(), key->modifiers()))
         return false;
-    // Claimed before a window's shortcut on the same key takes it.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const bool hasRow = m_List->property("currentItem").value<QQuickItem*>() != nullptr;
-        event->setAccepted(hasRow);
-        return hasRow;
+    // Claimed, while the list or a row of it has the keys, before a window's shortcut on the same
+    // key takes it: the key press then comes to the list.
+    if (shortcut) {
+        if (!m_List->hasActiveFocus() || !hasRow())
+            return false;
+        event->accept();
+        return true;
     }
     if (!request())
         return false;

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QQuickItem;
+class QQuickWindow;
 
 namespace QML {
 
@@ -41,8 +42,13 @@ protected:
 private:
     // False when the list has no current row.
     bool request();
+    bool hasRow() const;
+    void watchWindow(QQuickWindow* window);
 
     QPointer<QQuickItem> m_List;
+    // A window's shortcut check goes to the item with the keys alone, a row: the window's filter
+    // claims the key for the list.
+    QPointer<QQuickWindow> m_Window;
 };
 
 } // namespace QML

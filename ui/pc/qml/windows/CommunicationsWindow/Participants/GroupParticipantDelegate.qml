@@ -59,6 +59,13 @@ Rectangle {
         })
     }
 
+    // The participants' menu, as a right click opens it: a row that is not selected is selected first.
+    function openContextMenu(modifiers) {
+        if (!isSelected)
+            selectRequested(rowIndex, modifiers)
+        menuRequested(isOwn)
+    }
+
     signal selectRequested(int index, int modifiers)
     signal menuRequested(bool ownRow)
     signal actionRequested(int actionId)
@@ -148,11 +155,11 @@ Rectangle {
             hoverTimer.stop()
             row.hoverCardHidden()
             var right = mouse.button === Qt.RightButton
-            if ((right && !row.isSelected) || (!right && !pressSelected))
+            if (!right && !pressSelected)
                 row.selectRequested(row.rowIndex, mouse.modifiers)
             pressSelected = false
             if (right)
-                row.menuRequested(row.isOwn)
+                row.openContextMenu(mouse.modifiers)
         }
         onDoubleClicked: {
             if (row.guest)

@@ -149,6 +149,11 @@ Rectangle {
             }
         }
 
+        // The Menu key and Shift+F10 open the current row's menu.
+        K.MenuKeys.onRequested: {
+            if (currentItem)
+                currentItem.openContextMenu(Qt.NoModifier)
+        }
         Keys.onReleased: {
             if (event.key === Qt.Key_Down && currentIndex < count - 1) {
                 currentIndex = currentIndex + 1
