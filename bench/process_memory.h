@@ -9,6 +9,8 @@
 
 #include <sys/resource.h>
 
+#include <initializer_list>
+
 namespace Bench {
 
 // The proportional set size of this process and of all its descendants (the web engine's processes),
@@ -52,6 +54,36 @@ inline TreePss processTreePss(qint64 excludedPid = 0)
         }
     }
     return pss;
+}
+
+// The sum of those lines of this process's /proc/self/smaps_rollup ("Pss:", ...), in kB; -1 when it cannot be read.
+// Safe off the GUI thread.
+inline long selfRollupKb(std::initializer_list<const char*> fields)
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    long kb = 0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        for (const char* field : fields) {
+            if (line.startsWith(field))
+                kb += line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return kb;
+}
+
+// The proportional set size of this process alone, in kB.
+inline long selfPssKb()
+{
+    return selfRollupKb({"Pss:"});
+}
+
+// The memory only this process maps (private clean and dirty pages), in kB: unlike PSS, it does not move with how
+// many other processes of the machine map the same libraries.
+inline long selfPrivateKb()
+{
+    return selfRollupKb({"Private_Clean:", "Private_Dirty:"});
 }
 
 // The process's peak resident memory so far, in kB.

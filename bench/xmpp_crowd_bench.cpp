@@ -5,7 +5,9 @@
 // frame): for 20 s before the crowd (what the machine's load alone gives), during the flood and for 20 s after it.
 // Memory (PSS of the program, the server not counted) at the start, signed in with the window shown, and at the end,
 // the heap's free pages handed back first each time. Budget: every answer within 100 ms, memory back within 20 MiB of
-// the start.
+// the start. The bench keeps its own work off the GUI thread while it measures: the crowd's processes start before
+// the sign-in and wait for their word, the peak memory is read on a thread of its own. --slow-ms lists what the GUI
+// thread did in its long answers (Bench::SlowDispatches).
 
 #include "application.h"
 #include "bench_support.h"
@@ -13,6 +15,7 @@
 #include "libqml/components/presence_request_dialog.h"
 #include "libqml/window/qml_view.h"
 #include "session_scope.h"
+#include "slow_dispatches.h"
 #include "support/private_prosody.h"
 #include "vorn/client.h"
 #include "vorn/xmpp/service.h"
@@ -30,8 +33,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,6 +80,11 @@ int runCrowd(const QCommandLineParser& options)
         return 1;
     base.setCaCertificates(QSslCertificate::fromData(ca.readAll()));
 
+    // Started early, the crowd waits for its word on standard input.
+    char word[16];
+    if (!std::fgets(word, sizeof word, stdin))
+        return 1;
+
     int asked = 0;
     int ended = 0;
     int failed = 0;
@@ -112,12 +123,23 @@ int runCrowd(const QCommandLineParser& options)
     const int result = QCoreApplication::exec();
     std::printf("crowd: asked=%d failed=%d in %.1f s\n", asked, failed, clock.elapsed() / 1000.0);
     std::fflush(stdout);
+    // Alive until the bench has read the program's memory at the end, as at the start: the program shares this
+    // binary's pages with the crowd, which lowers its PSS.
+    while (std::fgets(word, sizeof word, stdin)) { }
     return result;
 }
 
 struct Answers
 {
     std::vector<double> ms;
+    // With --slow-ms, each answer over 50 ms: when it ended (the slow-dispatch clock), the answer, and over the
+    // stretch it covers (from the ask before when the timer was late) the wall time, the GUI thread's processor
+    // time and its time runnable but waiting for a processor.
+    struct Long
+    {
+        double atS, ms, stretchMs, cpuMs, waitMs;
+    };
+    std::vector<Long> slow;
 
     double percentile(double p) const
     {
@@ -133,15 +155,16 @@ struct Answers
 class FrameProbe : public QObject
 {
 public:
-    explicit FrameProbe(QQuickWindow* window)
+    FrameProbe(QQuickWindow* window, const Bench::SlowDispatches* slow)
         : m_Window(window)
+        , m_Slow(slow)
     {
         connect(window, &QQuickWindow::afterRendering, this, [this] {
             if (!m_Waiting)
                 return;
             m_Waiting = false;
             if (m_Into)
-                m_Into->ms.push_back(m_Asked.nsecsElapsed() / 1e6);
+                note(m_Asked.nsecsElapsed() / 1e6, m_AskedMarks);
         });
         m_Timer.setTimerType(Qt::PreciseTimer);
         connect(&m_Timer, &QTimer::timeout, this, &FrameProbe::ask);
@@ -151,6 +174,7 @@ public:
     {
         m_Into = into;
         m_Due.start();
+        m_DueMarks = marks();
         m_Timer.start(ProbeEveryMs);
     }
 
@@ -161,20 +185,91 @@ private:
             return;
         // From when the ask was due: a busy event loop runs the timer late.
         const qint64 late = qMax<qint64>(0, m_Due.elapsed() - ProbeEveryMs);
+        const Marks due = m_DueMarks;
         m_Due.start();
         m_Asked.start();
+        m_DueMarks = m_AskedMarks = marks();
         m_Waiting = true;
         m_Window->update();
         if (m_Into && late > 0)
-            m_Into->ms.push_back(double(late));
+            note(double(late), due);
+    }
+
+    // Wall, processor and waiting time of the GUI thread, in ns, read only with --slow-ms.
+    struct Marks
+    {
+        qint64 wall = 0, cpu = 0, wait = 0;
+    };
+
+    Marks marks() const
+    {
+        if (!m_Slow)
+            return {};
+        return {qint64(m_Slow->seconds() * 1e9), Bench::SlowDispatches::threadCpuNs(),
+            Bench::SlowDispatches::threadWaitNs()};
+    }
+
+    void note(double ms, const Marks& from)
+    {
+        m_Into->ms.push_back(ms);
+        if (!m_Slow || ms <= 50)
+            return;
+        const Marks now = marks();
+        m_Into->slow.push_back({now.wall / 1e9, ms, (now.wall - from.wall) / 1e6, (now.cpu - from.cpu) / 1e6,
+            (now.wait - from.wait) / 1e6});
     }
 
     QQuickWindow* m_Window;
     QTimer m_Timer;
     QElapsedTimer m_Due;
     QElapsedTimer m_Asked;
+    Marks m_DueMarks;
+    Marks m_AskedMarks;
     bool m_Waiting = false;
     Answers* m_Into = nullptr;
+    const Bench::SlowDispatches* m_Slow;
+};
+
+// The program's highest PSS, read every 500 ms on a thread of its own: the reading walks the process's page tables,
+// and on the GUI thread (with the crowd's processes read too) it took 12-45 ms of that thread's processor time,
+// delaying the very answers being measured.
+class PeakPss
+{
+public:
+    PeakPss()
+        : m_Thread([this] {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            while (!m_Stop) {
+                lock.unlock();
+                const long kb = Bench::selfPssKb();
+                lock.lock();
+                m_PeakKb = std::max(m_PeakKb, kb);
+                m_Wake.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_Stop; });
+            }
+        })
+    {
+    }
+
+    ~PeakPss() { stop(); }
+
+    long stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stop = true;
+        }
+        m_Wake.notify_all();
+        if (m_Thread.joinable())
+            m_Thread.join();
+        return m_PeakKb;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_Stop = false;
+    long m_PeakKb = 0;
+    std::thread m_Thread; // last: starts once the rest is made
 };
 
 // The processor time this process (the program, not the crowd or the server) has used, in seconds.
@@ -228,11 +323,18 @@ int main(int argc, char** argv)
             QString::number(DefaultSpreadMs)},
         {QStringLiteral("crowd-processes"),
             QStringLiteral("Processes the crowd runs in (more get its sign-ins done in time on a loaded machine)."),
-            QStringLiteral("count"), QStringLiteral("4")}});
+            QStringLiteral("count"), QStringLiteral("4")},
+        {QStringLiteral("slow-ms"),
+            QStringLiteral("Lists the GUI thread's events and loop turns that took longer (0: none)."),
+            QStringLiteral("ms"), QStringLiteral("0")}});
     parser.process(app);
     const int count = parser.value(QStringLiteral("crowd-size")).toInt();
     const int spreadMs = parser.value(QStringLiteral("spread")).toInt();
     const int crowdProcessCount = qMax(1, parser.value(QStringLiteral("crowd-processes")).toInt());
+    const double slowMs = parser.value(QStringLiteral("slow-ms")).toDouble();
+    std::unique_ptr<Bench::SlowDispatches> slow;
+    double crowdStartS = 0;
+    double crowdEndS = 0;
 
     PrivateProsody server;
     QString error;
@@ -260,11 +362,10 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<QProcess>> crowdProcesses;
     int crowdsEnded = 0;
     long startKb = -1;
+    long startPrivateKb = -1;
     long peakKb = 0;
     double load = loadAverage();
-    QTimer memory;
-    QObject::connect(&memory, &QTimer::timeout, &app,
-        [&] { peakKb = std::max(peakKb, Bench::processTreePss(server.processId()).programKb); });
+    std::unique_ptr<PeakPss> peak;
 
     QObject::connect(app.client(), &Vorn::Client::sessionOpened, &app, [&] {
         QML::MainWindow* window = app.mainWindow();
@@ -274,36 +375,55 @@ int main(int argc, char** argv)
         QTimer::singleShot(5000, &app, [&, window] {
             malloc_trim(0);
             startKb = Bench::processTreePss(server.processId()).programKb;
-            probe = std::make_unique<FrameProbe>(window->view()->quickWindow());
+            startPrivateKb = Bench::selfPrivateKb();
+            if (slowMs > 0)
+                slow = std::make_unique<Bench::SlowDispatches>(slowMs);
+            probe = std::make_unique<FrameProbe>(window->view()->quickWindow(), slow.get());
             probe->start(&before);
-            memory.start(500);
+            peak = std::make_unique<PeakPss>();
         });
         QTimer::singleShot(5000 + PhaseMs, &app, [&] {
             probe->start(&during);
+            crowdStartS = slow ? slow->seconds() : 0;
             cpuAtCrowd = processorSeconds();
-            for (int first = 0; first < crowdProcessCount; ++first) {
-                auto process = std::make_unique<QProcess>();
-                process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                QObject::connect(process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &app,
-                    [&, process = process.get()] {
-                        std::printf("%s", process->readAllStandardOutput().constData());
-                        if (++crowdsEnded < crowdProcessCount)
-                            return;
-                        cpuAfterCrowd = processorSeconds();
-                        probe->start(&after);
-                        QTimer::singleShot(PhaseMs, &app, [&] { QCoreApplication::quit(); });
-                    });
-                process->start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--crowd"), QStringLiteral("--host"), server.host(), QStringLiteral("--port"),
-                        QString::number(server.port()), QStringLiteral("--ca"), server.caCertificateFile(),
-                        QStringLiteral("--target"), server.jid(QStringLiteral("bench")), QStringLiteral("--count"),
-                        QString::number(count), QStringLiteral("--spread"), QString::number(spreadMs),
-                        QStringLiteral("--first"), QString::number(first), QStringLiteral("--stride"),
-                        QString::number(crowdProcessCount)});
-                crowdProcesses.push_back(std::move(process));
-            }
+            for (const auto& process : crowdProcesses)
+                process->write("go\n");
         });
     });
+    // The crowd's processes start before the sign-in and wait for the word: forking this process during the
+    // measurement held its GUI thread up to 200 ms (the bench's own work, not the program's).
+    for (int first = 0; first < crowdProcessCount; ++first) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A crowd's process says when its share is done, and stays until the end.
+        QObject::connect(process.get(), &QProcess::readyReadStandardOutput, &app, [&, process = process.get()] {
+            if (!process->canReadLine() || process->property("done").toBool())
+                return;
+            process->setProperty("done", true);
+            std::printf("%s", process->readAllStandardOutput().constData());
+            if (++crowdsEnded < crowdProcessCount)
+                return;
+            cpuAfterCrowd = processorSeconds();
+            crowdEndS = slow ? slow->seconds() : 0;
+            probe->start(&after);
+            QTimer::singleShot(PhaseMs, &app, [&] { QCoreApplication::quit(); });
+        });
+        QObject::connect(process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &app,
+            [process = process.get()] {
+                if (process->property("done").toBool())
+                    return;
+                std::fprintf(stderr, "bench_xmpp_crowd: a crowd process ended before its share was done\n");
+                QCoreApplication::exit(1);
+            });
+        process->start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--crowd"), QStringLiteral("--host"), server.host(), QStringLiteral("--port"),
+                QString::number(server.port()), QStringLiteral("--ca"), server.caCertificateFile(),
+                QStringLiteral("--target"), server.jid(QStringLiteral("bench")), QStringLiteral("--count"),
+                QString::number(count), QStringLiteral("--spread"), QString::number(spreadMs),
+                QStringLiteral("--first"), QString::number(first), QStringLiteral("--stride"),
+                QString::number(crowdProcessCount)});
+        crowdProcesses.push_back(std::move(process));
+    }
     QTimer::singleShot(TimeoutMs, &app, [] { QCoreApplication::exit(2); });
 
     QML::LoginWindow* login = app.loginWindow();
@@ -317,8 +437,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_xmpp_crowd: did not run to the end (%d)\n", result);
         return 1;
     }
+    if (slow) {
+        for (const auto* answers : {&before, &during, &after}) {
+            for (const Answers::Long& answer : answers->slow) {
+                std::printf("long answer ending at %7.2f s: %6.1f ms; over its %6.1f ms the GUI thread ran %5.1f ms, "
+                            "waited for a processor %6.1f ms\n",
+                    answer.atS, answer.ms, answer.stretchMs, answer.cpuMs, answer.waitMs);
+                slow->printBusiest(answer.atS - answer.stretchMs / 1000, answer.atS, 4);
+            }
+        }
+        std::printf("crowd from %.1f s to %.1f s\n", crowdStartS, crowdEndS);
+        slow->print(0, 1e9);
+    }
+    peakKb = peak ? peak->stop() : 0;
     malloc_trim(0);
     const long endKb = Bench::processTreePss(server.processId()).programKb;
+    const long endPrivateKb = Bench::selfPrivateKb();
+    for (const auto& process : crowdProcesses) {
+        QObject::disconnect(process.get(), nullptr, &app, nullptr);
+        process->closeWriteChannel();
+        process->waitForFinished(10000);
+    }
     QML::PresenceRequestDialog* dialog = app.sessionScope() ? app.sessionScope()->presenceRequestDialog() : nullptr;
     const int shown = dialog && dialog->model() ? dialog->model()->rowCount() : -1;
     const auto largest = [](const Answers& answers) {
@@ -332,13 +471,16 @@ int main(int argc, char** argv)
         "answer_before_ms median=%.1f p99=%.1f max=%.1f (n=%zu, %ld over 100) "
         "answer_during_ms median=%.1f p99=%.1f max=%.1f (n=%zu, %ld over 100) answer_after_ms median=%.1f "
         "p99=%.1f max=%.1f (n=%zu, %ld over 100) (budget 100) pss_start_mib=%.1f pss_peak_mib=%.1f pss_end_mib=%.1f "
-        "end_minus_start_mib=%.1f (budget 20) program_cpu_during_s=%.1f crowd_processes=%d load_before=%.1f "
+        "end_minus_start_mib=%.1f (budget 20) private_start_mib=%.1f private_end_mib=%.1f "
+        "private_end_minus_start_mib=%.1f "
+        "program_cpu_during_s=%.1f crowd_processes=%d load_before=%.1f "
         "load_after=%.1f platform=%s\n",
         count, spreadMs, shown, dialog ? dialog->height() : -1, before.percentile(0.5), before.percentile(0.99),
         largest(before), before.ms.size(), long(overBudget(before)), during.percentile(0.5), during.percentile(0.99),
         largest(during), during.ms.size(), long(overBudget(during)), after.percentile(0.5), after.percentile(0.99),
         largest(after), after.ms.size(), long(overBudget(after)), startKb / 1024.0, peakKb / 1024.0, endKb / 1024.0,
-        (endKb - startKb) / 1024.0, cpuAfterCrowd - cpuAtCrowd, crowdProcessCount, load, loadAverage(),
+        (endKb - startKb) / 1024.0, startPrivateKb / 1024.0, endPrivateKb / 1024.0,
+        (endPrivateKb - startPrivateKb) / 1024.0, cpuAfterCrowd - cpuAtCrowd, crowdProcessCount, load, loadAverage(),
         qPrintable(QGuiApplication::platformName()));
     return 0;
 }
