@@ -47,6 +47,22 @@ function(zarn_test_paths target)
   endwhile()
 endfunction()
 
+# The tests' precompiled header: Qt Test and the Qt and standard headers most tests include, parsed once
+# for the tests instead of once per file. A compile may take another target's header
+# only with the same options, and a test compiles as a program (position-independent executable), so a
+# program of its own makes it, linked as those tests are. BARE tests go without: they link fewer Qt
+# modules, and what Qt Test's headers and QTEST_MAIN declare follows the modules linked. A folder's list
+# turns it on for its tests with set(ZARN_TEST_PCH ON).
+set(ZARN_PCH_TEST ${ZARN_PCH_UI} <QApplication> <QDir> <QFile> <QLabel> <QLineEdit> <QPushButton> <QQmlContext>
+  <QRegularExpression> <QSignalSpy> <QTemporaryDir> <QtTest>)
+add_executable(zarn_test_pch ${CMAKE_SOURCE_DIR}/tests/support/test_pch_main.cpp)
+target_link_libraries(zarn_test_pch PRIVATE zarn_core zarn_test_support Qt5::Test)
+target_precompile_headers(zarn_test_pch PRIVATE ${ZARN_PCH_TEST})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Clang stamps a precompiled header with the time, which would make every test's compile new to ccache.
+  target_compile_options(zarn_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 function(zarn_add_test name)
   cmake_parse_arguments(ARG "BARE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -56,6 +72,12 @@ function(zarn_add_test name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBRARIES})
   else()
     target_link_libraries(${name} PRIVATE zarn_core zarn_test_support Qt5::Test ${ARG_LIBRARIES})
+    if(ZARN_TEST_PCH)
+      target_precompile_headers(${name} REUSE_FROM zarn_test_pch)
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+      endif()
+    endif()
   endif()
   if("gl" IN_LIST ARG_LABELS)
     set(command ${ZARN_XVFB_WRAPPER} $<TARGET_FILE:${name}>)
