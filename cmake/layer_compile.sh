@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# ccache for a layer's compile, and a test's that takes the tests' precompiled header: a layer's file is
-# named through its link in the layer's include root, so ccache must not resolve it (no base directory). The checkout's absolute paths become relative to
+# ccache for a layer's compile: the file is named through its link in the layer's include root, so
+# ccache must not resolve it (no base directory). The checkout's absolute paths become relative to
 # the build tree instead, and the working directory stays out of the key, so that another clone of
 # the checkout reuses the entry.
 # Usage: layer_compile.sh <checkout> <build tree> <ccache> <compiler> <arguments...>

@@ -62,16 +62,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Clang stamps a precompiled header with the time, which would make every test's compile new to ccache.
   target_compile_options(zarn_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
 endif()
-# The header names its files as the compile named them, and ccache leaves the absolute paths CMake gives
-# behind -Xclang as they are: the layers' launcher makes every path relative to the build tree, so the
-# header and the compiles that take it are alike in every clone.
-function(zarn_test_pch_launcher target)
-  if(CCACHE_PROGRAM)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${CMAKE_SOURCE_DIR}/cmake/layer_compile.sh;${CMAKE_SOURCE_DIR};${CMAKE_BINARY_DIR};${CCACHE_PROGRAM}")
-  endif()
-endfunction()
-zarn_test_pch_launcher(zarn_test_pch)
 
 function(zarn_add_test name)
   cmake_parse_arguments(ARG "BARE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
@@ -84,7 +74,6 @@ function(zarn_add_test name)
     target_link_libraries(${name} PRIVATE zarn_core zarn_test_support Qt5::Test ${ARG_LIBRARIES})
     if(ZARN_TEST_PCH)
       target_precompile_headers(${name} REUSE_FROM zarn_test_pch)
-      zarn_test_pch_launcher(${name})
       if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
       endif()
