@@ -252,17 +252,30 @@ void TestRowMenuKeysScene::menuKeysOpenTheRowsMenu()
             return settled;
         },
         Patience));
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window->windowHandle(), Patience));
-    list->forceActiveFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(row());
+    auto giveKeys = [&] {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window->windowHandle(), Patience)
+            && (list->forceActiveFocus(Qt::TabFocusReason), QTest::qWaitFor([&] { return row() != nullptr; }));
+    };
+    QVERIFY(giveKeys());
 
     const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys {
         {Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}};
     for (const auto& key : keys) {
         QTest::keyClick(scene, key.first, key.second);
         QTRY_VERIFY2(popup(), qPrintable(QKeySequence(key.first | key.second).toString()));
-        QCOMPARE(MenuText::describe(popup()).join(QLatin1Char('|')), clicked.join(QLatin1Char('|')));
+        const QStringList keyed = MenuText::describe(popup());
+        if (keyed != clicked) {
+            // The row's state may have changed since (a missed call's "Mark as Viewed" goes once the
+            // history counts the call logs visited): the right click now must open the same menu.
+            QTest::keyClick(popup(), Qt::Key_Escape);
+            QTRY_VERIFY(!popup());
+            clicked = rightClick();
+            QVERIFY(giveKeys());
+            QCOMPARE(keyed.join(QLatin1Char('|')), clicked.join(QLatin1Char('|')));
+            QTest::keyClick(scene, key.first, key.second);
+            QTRY_VERIFY(popup());
+        }
         QCOMPARE(popup()->pos(), row()->mapToGlobal(QPointF(0, row()->height())).toPoint());
         QVERIFY(popup()->activeAction());
         QVERIFY(popup()->activeAction()->isEnabled());
