@@ -9,6 +9,7 @@
 // is exactly the body; no data is told once the transfer ended; what is told as transferred never
 // runs ahead of the data.
 #include "fuzz_support.h"
+#include "support/xmpp_test_tuning.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/xmpp/account.h"
@@ -203,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     answer.body = FuzzSupport::bytes(data + 3, size - 3);
 
     PlayedNetwork* network = nullptr;
-    Vorn::Xmpp::FileDomain::setNetworkMaker([&network, &answer](QObject* parent) {
+    Vorn::Xmpp::TestTuning::setNetworkMaker([&network, &answer](QObject* parent) {
         network = new PlayedNetwork(answer, parent);
         return network;
     });
@@ -219,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     {
         auto domain = std::make_unique<Vorn::Xmpp::FileDomain>(host);
-        Vorn::Xmpp::FileDomain::setNetworkMaker({});
+        Vorn::Xmpp::TestTuning::setNetworkMaker({});
         const QString url = (plain ? QStringLiteral("http") : QStringLiteral("https"))
             + QStringLiteral("://files.zarn.example/f/report.pdf");
         QXmppMessage message(Ada + QStringLiteral("/desk"), Own, url);

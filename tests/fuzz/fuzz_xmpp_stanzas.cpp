@@ -19,6 +19,7 @@
 // history from the user's own account or server, the file's upload only on the upload service's
 // slot). A stranger (none of these) gets nothing from the client but errors.
 #include "fuzz_support.h"
+#include "support/xmpp_test_tuning.h"
 #include "vorn/backend/connection.h"
 #include "vorn/data/ft_adapter.h"
 #include "vorn/xmpp/account.h"
@@ -529,7 +530,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const quint16 nobody = closed.serverPort();
     closed.close();
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), nobody));
-    Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(600000);
+    Vorn::Xmpp::TestTuning::setReceiptTimeoutMs(600000);
     return 0;
 }
 

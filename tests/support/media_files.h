@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/vorn_test_tuning.h"
 #include "vorn/media/media_backend.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ QString binDirectory();
 // Lets Vorn::Media::backend() find the plugin from a test's own directory.
 inline void usePlugin()
 {
-    Vorn::Media::addPluginDirectory(QDir(binDirectory()).filePath(QStringLiteral("plugins")));
+    Vorn::Media::TestTuning::addPluginDirectory(QDir(binDirectory()).filePath(QStringLiteral("plugins")));
 }
 
 inline QString demoMedia(const QString& name)

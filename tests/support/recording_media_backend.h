@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/vorn_test_tuning.h"
 #include "vorn/media/media_backend.h"
 
 #include <QImage>
@@ -77,8 +78,8 @@ public:
         std::function<void()> m_Ended;
     };
 
-    RecordingMediaBackend() { Vorn::Media::setBackend(this); }
-    ~RecordingMediaBackend() override { Vorn::Media::resetBackend(); }
+    RecordingMediaBackend() { Vorn::Media::TestTuning::setBackend(this); }
+    ~RecordingMediaBackend() override { Vorn::Media::TestTuning::resetBackend(); }
 
     std::unique_ptr<Vorn::Media::Player> createPlayer(Vorn::Media::PlayerListener*) override { return nullptr; }
     QWidget* createFullScreenVideo() override { return nullptr; }

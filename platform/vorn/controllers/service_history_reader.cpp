@@ -16,10 +16,6 @@ using Vorn::Data::Message::Data;
 
 namespace {
 
-const int DefaultLimit = 5000;
-
-int s_Limit = DefaultLimit;
-
 struct Reading
 {
     QPointer<Requests::RequestChannel> requests;
@@ -39,9 +35,10 @@ void readPage(const std::shared_ptr<Reading>& reading, const QString& before);
 // Hands the batch on when it is the first, as large as all before it, or the last.
 void onPage(const std::shared_ptr<Reading>& reading, const QString& asked, const Backend::ChatHistoryPage& page)
 {
+    const int limit = ServiceHistoryReader::limit();
     QList<Backend::ChatMessageRecord> messages = page.messages;
-    if (reading->read + messages.size() > s_Limit)
-        messages = messages.mid(reading->read + messages.size() - s_Limit);
+    if (reading->read + messages.size() > limit)
+        messages = messages.mid(reading->read + messages.size() - limit);
     reading->read += messages.size();
     QList<Data> older;
     older.reserve(messages.size() + reading->batch.size());
@@ -51,7 +48,7 @@ void onPage(const std::shared_ptr<Reading>& reading, const QString& asked, const
     reading->batch = older;
     // A service that names the same page again, or pages without end, ends it too.
     const bool last
-        = page.before.isEmpty() || page.before == asked || reading->read >= s_Limit || ++reading->pages >= s_Limit;
+        = page.before.isEmpty() || page.before == asked || reading->read >= limit || ++reading->pages >= limit;
     if (!last && reading->delivered > 0 && reading->batch.size() < reading->delivered)
         return readPage(reading, page.before);
     reading->delivered += reading->batch.size();
@@ -95,10 +92,7 @@ void ServiceHistoryReader::read(Requests::RequestChannel* requests, QObject* con
     readPage(reading, QString());
 }
 
-void ServiceHistoryReader::setLimit(int messages)
-{
-    s_Limit = messages > 0 ? messages : DefaultLimit;
-}
+int ServiceHistoryReader::s_Limit = DefaultLimit;
 
 } // namespace Controllers
 } // namespace Vorn

@@ -33,8 +33,14 @@ public:
     static void read(Vorn::Requests::RequestChannel* requests, QObject* context, const QString& address,
         const QDateTime& since, Convert convert, Deliver deliver);
 
-    // The most messages one reading takes, the newest ones; 0: the default, 5,000.
-    static void setLimit(int messages);
+    // The most messages one reading takes, the newest ones: 5,000.
+    static int limit() { return s_Limit; }
+
+private:
+    // Tests take a smaller limit (tests/support/vorn_test_tuning.h).
+    friend struct TestTuning;
+    static constexpr int DefaultLimit = 5000;
+    static int s_Limit;
 };
 
 } // namespace Controllers

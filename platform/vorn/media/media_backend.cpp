@@ -13,23 +13,10 @@ namespace {
 
 const QLatin1String kPluginName("zarn_media");
 
-struct Loaded
-{
-    bool tried = false;
-    Backend* backend = nullptr;
-    QStringList directories;
-};
-
-Loaded& loaded()
-{
-    static Loaded state;
-    return state;
-}
-
-Backend* load()
+Backend* load(const QStringList& more)
 {
     QStringList directories {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"))};
-    directories += loaded().directories;
+    directories += more;
     QString lastError;
     for (const QString& directory : qAsConst(directories)) {
         // The loader is never unloaded: the players it makes live until the session ends.
@@ -48,36 +35,22 @@ Backend* load()
 
 } // namespace
 
+bool BackendSlot::s_Tried = false;
+Backend* BackendSlot::s_Backend = nullptr;
+QStringList BackendSlot::s_Directories;
+
 Backend* backend()
 {
-    Loaded& state = loaded();
-    if (!state.tried) {
-        state.tried = true;
-        state.backend = load();
+    if (!BackendSlot::s_Tried) {
+        BackendSlot::s_Tried = true;
+        BackendSlot::s_Backend = load(BackendSlot::s_Directories);
     }
-    return state.backend;
+    return BackendSlot::s_Backend;
 }
 
 bool backendLoaded()
 {
-    return loaded().backend;
-}
-
-void addPluginDirectory(const QString& directory)
-{
-    loaded().directories.append(directory);
-}
-
-void setBackend(Backend* backend)
-{
-    loaded().tried = true;
-    loaded().backend = backend;
-}
-
-void resetBackend()
-{
-    loaded().tried = false;
-    loaded().backend = nullptr;
+    return BackendSlot::s_Backend;
 }
 
 } // namespace Media

@@ -156,12 +156,19 @@ public:
 Backend* backend();
 // Whether the plugin has been loaded.
 bool backendLoaded();
-// Where the plugin is looked for besides "plugins" beside the executable (tests run elsewhere).
-void addPluginDirectory(const QString& directory);
-// Puts a back end in the plugin's place (null: none, as on a machine without the plugin), so that
-// tests play into a device they can read; not owned. resetBackend() looks for the plugin again.
-void setBackend(Backend* backend);
-void resetBackend();
+
+// What backend() found, and where it looks for the plugin besides "plugins" beside the executable.
+// Tests run elsewhere and put back ends of their own in the plugin's place (tests/support/vorn_test_tuning.h).
+class BackendSlot
+{
+    friend Backend* backend();
+    friend bool backendLoaded();
+    friend struct TestTuning;
+
+    static bool s_Tried;
+    static Backend* s_Backend;
+    static QStringList s_Directories;
+};
 
 } // namespace Media
 } // namespace Vorn

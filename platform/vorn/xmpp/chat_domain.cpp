@@ -53,11 +53,6 @@ int ChatDomain::receiptTimeoutMs()
     return ChatSending::receiptTimeoutMs();
 }
 
-void ChatDomain::setReceiptTimeoutMs(int ms)
-{
-    ChatSending::setReceiptTimeoutMs(ms);
-}
-
 ChatDomain::ChatDomain(DomainHost& connection)
     : Domain(connection)
     , m_ForeignArchiveResults(client(), [this](const QDomElement& stanza) { return isForeignArchiveResult(stanza); })

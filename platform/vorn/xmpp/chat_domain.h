@@ -66,8 +66,6 @@ public:
 
     // How long the user's message waits for its receipt before it times out.
     static int receiptTimeoutMs();
-    // Tests shorten the wait; 0 or less restores the default.
-    static void setReceiptTimeoutMs(int ms);
 
 private:
     void startChat(int id, const QVariantMap& payload);

@@ -25,20 +25,13 @@ using Backend::RequestError;
 using Message = Backend::ChatMessageRecord;
 
 const QString PingNs = QStringLiteral("urn:xmpp:ping");
-const int DefaultReceiptTimeoutMs = 30000;
-
-int s_ReceiptTimeoutMs = DefaultReceiptTimeoutMs;
-
 } // namespace
+
+int ChatSending::s_ReceiptTimeoutMs = DefaultReceiptTimeoutMs;
 
 int ChatSending::receiptTimeoutMs()
 {
     return s_ReceiptTimeoutMs;
-}
-
-void ChatSending::setReceiptTimeoutMs(int ms)
-{
-    s_ReceiptTimeoutMs = ms > 0 ? ms : DefaultReceiptTimeoutMs;
 }
 
 ChatSending::ChatSending(DomainHost& connection, ChatOf chatOf, QObject* parent)

@@ -40,8 +40,6 @@ public:
 
     // How long the user's message waits for its receipt before it times out.
     static int receiptTimeoutMs();
-    // Tests shorten the wait; 0 or less restores the default.
-    static void setReceiptTimeoutMs(int ms);
 
     // Sends the message of the request (text, id) in the chat, and answers the request.
     void send(int id, const Vorn::Backend::ChatRecord& chat, const QVariantMap& payload);
@@ -59,6 +57,11 @@ public:
     void onRoomMessage(const QXmppMessage& message, const QString& from);
 
 private:
+    // Tests shorten the waits and bounds of this back end (tests/support/xmpp_test_tuning.h).
+    friend struct TestTuning;
+    static constexpr int DefaultReceiptTimeoutMs = 30000;
+    static int s_ReceiptTimeoutMs;
+
     struct Outgoing
     {
         int session = 0;

@@ -107,15 +107,15 @@ bool succeeded(QNetworkReply* reply)
     return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
 }
 
-FileDomain::NetworkMaker& networkMaker()
+} // namespace
+
+FileDomain::NetworkMaker& FileDomain::networkMaker()
 {
-    static FileDomain::NetworkMaker make;
+    static NetworkMaker make;
     return make;
 }
 
-qint64 unsizedDownloadLimit = FileDomain::UnsizedDownloadLimit;
-
-} // namespace
+qint64 FileDomain::s_UnsizedDownloadLimit = UnsizedDownloadLimit;
 
 QString offeredFileName(const QUrl& url)
 {
@@ -136,16 +136,6 @@ qint64 offeredFileSize(const QXmppMessage& message, const QUrl& url)
             return size;
     }
     return -1;
-}
-
-void FileDomain::setNetworkMaker(const NetworkMaker& make)
-{
-    networkMaker() = make;
-}
-
-void FileDomain::setUnsizedDownloadLimit(qint64 bytes)
-{
-    unsizedDownloadLimit = bytes;
 }
 
 FileDomain::FileDomain(DomainHost& connection)
@@ -451,7 +441,7 @@ void FileDomain::download(const QString& id)
     // Never more than the offer told, or than the bound of an offer that told no size: a sender's
     // server could otherwise fill the user's disk.
     const bool sized = transfer.record.size >= 0;
-    const qint64 limit = sized ? transfer.record.size : unsizedDownloadLimit;
+    const qint64 limit = sized ? transfer.record.size : s_UnsizedDownloadLimit;
     QNetworkReply* reply = m_Network->get(QNetworkRequest(transfer.url));
     transfer.reply = reply;
     const auto stop = [this, id, reply, sized, limit] {

@@ -69,13 +69,16 @@ public:
     // Makes the network access of the domains made afterwards (the fuzzer's file servers); an
     // empty function: the real network.
     using NetworkMaker = std::function<QNetworkAccessManager*(QObject* parent)>;
-    static void setNetworkMaker(const NetworkMaker& make);
 
     // The most a file whose offer told no size may bring; tests set a smaller bound.
     static constexpr qint64 UnsizedDownloadLimit = qint64(512) * 1024 * 1024;
-    static void setUnsizedDownloadLimit(qint64 bytes);
 
 private:
+    // Tests set the network maker and the bound (tests/support/xmpp_test_tuning.h).
+    friend struct TestTuning;
+    static NetworkMaker& networkMaker();
+    static qint64 s_UnsizedDownloadLimit;
+
     struct Transfer
     {
         Vorn::Backend::FileTransferRecord record;

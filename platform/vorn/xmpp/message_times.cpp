@@ -13,9 +13,9 @@ namespace Xmpp {
 namespace {
 
 const QString DelayNs = QStringLiteral("urn:xmpp:delay");
-int storedDeliveryMs = MessageTimes::StoredDeliveryMs;
-
 } // namespace
+
+int MessageTimes::s_StoredDeliveryMs = StoredDeliveryMs;
 
 MessageTimes& MessageTimes::of(QXmppClient& client)
 {
@@ -40,14 +40,9 @@ bool MessageTimes::whileAway(const QDateTime& stamp) const
     return stamp.isValid() && m_AwaySince.isValid() && stamp >= m_AwaySince && stamp <= m_SignedInAt;
 }
 
-void MessageTimes::setStoredDeliveryMs(int ms)
-{
-    storedDeliveryMs = ms;
-}
-
 bool MessageTimes::inStoredDelivery() const
 {
-    return m_SignedIn.isValid() && !m_SignedIn.hasExpired(storedDeliveryMs);
+    return m_SignedIn.isValid() && !m_SignedIn.hasExpired(s_StoredDeliveryMs);
 }
 
 bool MessageTimes::isOwnPresenceTold(const QDomElement& stanza)

@@ -50,10 +50,11 @@ public:
 
     bool handleStanza(const QDomElement& stanza) override;
 
-    // For tests: how long after the sign-in the server's stamps count (StoredDeliveryMs).
-    static void setStoredDeliveryMs(int ms);
-
 private:
+    // Tests change how long after the sign-in the server's stamps count (tests/support/xmpp_test_tuning.h).
+    friend struct TestTuning;
+    static int s_StoredDeliveryMs;
+
     MessageTimes() = default;
 
     bool inStoredDelivery() const;

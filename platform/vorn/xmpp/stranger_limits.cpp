@@ -24,17 +24,17 @@ const char* nameOf(StrangerLimits::Kind kind)
     return "";
 }
 
-qint64 passedForTests = 0;
+} // namespace
 
-qint64 monotonicMs()
+qint64 StrangerLimits::s_PassedMs = 0;
+
+qint64 StrangerLimits::monotonicMs()
 {
     static QElapsedTimer clock;
     if (!clock.isValid())
         clock.start();
-    return clock.elapsed() + passedForTests;
+    return clock.elapsed() + s_PassedMs;
 }
-
-} // namespace
 
 int StrangerLimits::allowance(Kind kind, Scope scope)
 {
@@ -56,11 +56,6 @@ QString StrangerLimits::originOf(const QString& address)
     if (slash >= 0)
         domain.truncate(slash);
     return domain.toLower();
-}
-
-void StrangerLimits::passTimeForTests(qint64 ms)
-{
-    passedForTests += ms;
 }
 
 bool StrangerLimits::admit(Kind kind, const QString& sender)

@@ -44,13 +44,15 @@ public:
     bool admit(Kind kind, const QString& sender);
     bool admit(Kind kind, const QString& sender, qint64 nowMs);
 
-    // For tests: the clock of every limit moves on at once.
-    static void passTimeForTests(qint64 ms);
-
     int senderCount() const { return m_Senders.size(); }
     int serverCount() const { return m_Servers.size(); }
 
 private:
+    // Tests move the clock of every limit on at once (tests/support/xmpp_test_tuning.h).
+    friend struct TestTuning;
+    static qint64 s_PassedMs;
+    static qint64 monotonicMs();
+
     static constexpr int KindCount = 4;
     struct Window
     {

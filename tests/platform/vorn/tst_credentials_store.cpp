@@ -1,6 +1,6 @@
+#include "support/in_memory_secret_store.h"
 #include "support/log_capture.h"
 #include "vorn/credentials_store.h"
-#include "vorn/in_memory_secret_store.h"
 #include "vorn/keychain_secret_store.h"
 
 #include <QFile>

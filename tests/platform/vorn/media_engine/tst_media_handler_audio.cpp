@@ -2,6 +2,7 @@
 // meter of its input level, played through the test audio back end.
 #include "support/recording_media_backend.h"
 #include "support/sim_session.h"
+#include "support/vorn_test_tuning.h"
 #include "vorn/media_engine/call_controller_base.h"
 #include "vorn/media_engine/media_handler_audio.h"
 #include "vorn/sim/calls_domain.h"
@@ -173,7 +174,7 @@ void TestMediaHandlerAudio::measurementMovesWithTheInputDevice()
 void TestMediaHandlerAudio::withoutBackEndNothingIsMeasured()
 {
     engine()->loadDevices();
-    Vorn::Media::setBackend(nullptr);
+    Vorn::Media::TestTuning::setBackend(nullptr);
     audio()->startInputLevel(true);
     long level = -1;
     QVERIFY(!audio()->inputLevel(level, true));

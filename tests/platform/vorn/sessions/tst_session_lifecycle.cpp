@@ -1,9 +1,9 @@
+#include "support/in_memory_secret_store.h"
 #include "support/log_capture.h"
 #include "vorn/client.h"
 #include "vorn/configuration/config.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/credentials_store.h"
-#include "vorn/in_memory_secret_store.h"
 #include "vorn/sim/service.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 

@@ -1,5 +1,5 @@
+#include "support/in_memory_secret_store.h"
 #include "vorn/credentials_store.h"
-#include "vorn/in_memory_secret_store.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 
 #include "support/sim_fixtures.h"

@@ -2,6 +2,7 @@
 // server hands over what it kept, which starts again when the server tells the session's first
 // presence back after the sign-in (a server busy with a long roster does so seconds later), and
 // never again after that.
+#include "support/xmpp_test_tuning.h"
 #include "vorn/xmpp/message_times.h"
 
 #include <QDomDocument>
@@ -47,7 +48,7 @@ class TestMessageTimes : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { MessageTimes::setStoredDeliveryMs(MessageTimes::StoredDeliveryMs); }
+    void cleanup() { Vorn::Xmpp::TestTuning::setStoredDeliveryMs(MessageTimes::StoredDeliveryMs); }
     void serversStampCountsWhileItHandsOver_data();
     void serversStampCountsWhileItHandsOver();
 };
@@ -72,7 +73,7 @@ void TestMessageTimes::serversStampCountsWhileItHandsOver()
 {
     QFETCH(QStringList, steps);
     QFETCH(bool, believed);
-    MessageTimes::setStoredDeliveryMs(WindowMs);
+    Vorn::Xmpp::TestTuning::setStoredDeliveryMs(WindowMs);
     QXmppClient client;
     client.configuration().setJid(Own);
     MessageTimes& times = MessageTimes::of(client);

@@ -2,7 +2,9 @@
 #include "support/private_xmpp_server.h"
 #include "support/settings_store_fixture.h"
 #include "support/tcp_relay.h"
+#include "support/vorn_test_tuning.h"
 #include "support/xmpp_peer.h"
+#include "support/xmpp_test_tuning.h"
 #include "vorn/backend/connection.h"
 #include "vorn/backend/history/record.h"
 #include "vorn/controllers/service_history_reader.h"
@@ -181,7 +183,7 @@ void TestXmppChat::initTestCase()
 
 void TestXmppChat::init()
 {
-    Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(0);
+    Vorn::Xmpp::TestTuning::setReceiptTimeoutMs(0);
     m_Alice = std::make_unique<BackendUser>(m_Server, Password);
     QVERIFY(m_Alice->signIn(QStringLiteral("alice")));
 }
@@ -190,9 +192,9 @@ void TestXmppChat::cleanup()
 {
     m_Server.printLogIfFailed();
     m_Alice.reset();
-    Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(0);
-    Vorn::Controllers::ServiceHistoryReader::setLimit(0);
-    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(Vorn::Xmpp::MessageTimes::StoredDeliveryMs);
+    Vorn::Xmpp::TestTuning::setReceiptTimeoutMs(0);
+    Vorn::Controllers::TestTuning::setHistoryLimit(0);
+    Vorn::Xmpp::TestTuning::setStoredDeliveryMs(Vorn::Xmpp::MessageTimes::StoredDeliveryMs);
 }
 
 void TestXmppChat::cleanupTestCase()
@@ -556,7 +558,7 @@ void TestXmppChat::otherClientsMessagesAreCopiedHere()
 
 void TestXmppChat::messageToOfflinePartyWaitsOnTheServer()
 {
-    Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(1000);
+    Vorn::Xmpp::TestTuning::setReceiptTimeoutMs(1000);
     const QString daveJid = m_Server.jid(QStringLiteral("dave"));
     const int session = m_Alice->startChat(daveJid);
     QVERIFY(session > 0);
@@ -581,7 +583,7 @@ void TestXmppChat::messageToOfflinePartyWaitsOnTheServer()
 void TestXmppChat::sendersStampCannotDateALiveMessage()
 {
     // The server's flush of what it kept for alice is over.
-    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(0);
+    Vorn::Xmpp::TestTuning::setStoredDeliveryMs(0);
     XmppPeer erin;
     QString error;
     QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), Password, &error), qPrintable(error));
@@ -623,7 +625,7 @@ void TestXmppChat::sendersStampCannotDateALiveMessage()
     erin.sendChat(aliceJid, QStringLiteral("Kept while you were away"), false);
     QVERIFY(erin.sync());
     const QDateTime kept = QDateTime::currentDateTimeUtc();
-    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(600000);
+    Vorn::Xmpp::TestTuning::setStoredDeliveryMs(600000);
     XmppTest::Signing again(m_Alice->service(), XmppTest::loginAddress(m_Server));
     QSignalSpy receivedAgain(again.connection.get(), &Vorn::Backend::Connection::chatMessageReceived);
     QVERIFY(again.signIn(aliceJid, Password));
@@ -705,7 +707,7 @@ void TestXmppChat::serversStampDatesWhatItKeptForTheUser()
 
     // The first sign-in of a new run. While the server hands over what it kept, erin stamps
     // messages as kept by the user's server long ago, and half an hour ago.
-    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(600000);
+    Vorn::Xmpp::TestTuning::setStoredDeliveryMs(600000);
     Vorn::Xmpp::Service service;
     service.setConnectionTimes(std::make_unique<Vorn::UserConnectionTimes>());
     XmppTest::Signing signing(service, XmppTest::loginAddress(m_Server));
@@ -758,7 +760,7 @@ void TestXmppChat::laterOwnPresenceOpensNoTimeForServersStamps()
     QVERIFY2(erin.signIn(m_Server, QStringLiteral("erin"), Password, &error), qPrintable(error));
 
     const int window = 1000;
-    Vorn::Xmpp::MessageTimes::setStoredDeliveryMs(window);
+    Vorn::Xmpp::TestTuning::setStoredDeliveryMs(window);
     Vorn::Xmpp::Service service;
     XmppTest::Signing signing(service, XmppTest::loginAddress(m_Server));
     auto* heard = new OwnPresenceHeard;
@@ -789,7 +791,7 @@ void TestXmppChat::laterOwnPresenceOpensNoTimeForServersStamps()
 void TestXmppChat::refusedMessageTimesOutAtOnce()
 {
     // Long enough that only the server's refusal can end the wait.
-    Vorn::Xmpp::ChatDomain::setReceiptTimeoutMs(600000);
+    Vorn::Xmpp::TestTuning::setReceiptTimeoutMs(600000);
     const int session = m_Alice->startChat(QStringLiteral("nobody@localhost"));
     QVERIFY(session > 0);
     QSignalSpy status(m_Alice->connection(), &Vorn::Backend::Connection::chatMessageStatusChanged);
@@ -1131,7 +1133,7 @@ void TestXmppChat::longHistoryComesNewestFirst()
     // The chat shows the newest page first, then older ones in few batches, up to its limit: each
     // message once, in order.
     constexpr int Limit = 180;
-    Vorn::Controllers::ServiceHistoryReader::setLimit(Limit);
+    Vorn::Controllers::TestTuning::setHistoryLimit(Limit);
     Vorn::Requests::RequestChannel requests;
     requests.attach(grace.connection());
     ChatRecord record;

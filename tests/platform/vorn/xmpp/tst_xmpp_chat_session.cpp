@@ -4,6 +4,7 @@
 #include "support/sim_fixtures.h"
 #include "support/test_certificates.h"
 #include "support/xmpp_peer.h"
+#include "support/xmpp_test_tuning.h"
 #include "vorn/actions/action.h"
 #include "vorn/actions/action_data.h"
 #include "vorn/backend/connection.h"
@@ -442,9 +443,9 @@ void TestXmppChatSession::offeredFileComesWithinItsBound()
     QFETCH(int, state);
     QFETCH(int, reason);
     const qint64 bound = 256 * 1024;
-    Vorn::Xmpp::FileDomain::setUnsizedDownloadLimit(bound);
+    Vorn::Xmpp::TestTuning::setUnsizedDownloadLimit(bound);
     const auto restore = qScopeGuard(
-        [] { Vorn::Xmpp::FileDomain::setUnsizedDownloadLimit(Vorn::Xmpp::FileDomain::UnsizedDownloadLimit); });
+        [] { Vorn::Xmpp::TestTuning::setUnsizedDownloadLimit(Vorn::Xmpp::FileDomain::UnsizedDownloadLimit); });
     FileServer files;
     QString error;
     QVERIFY2(files.start(&error), qPrintable(error));

@@ -10,6 +10,7 @@
 #include "support/private_xmpp_server.h"
 #include "support/xmpp_component.h"
 #include "support/xmpp_peer.h"
+#include "support/xmpp_test_tuning.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/service.h"
 #include "vorn/xmpp/stranger_limits.h"
@@ -522,7 +523,7 @@ void TestXmppFloods::strangersRequestsWaitingAreBounded()
     const int rounds = Vorn::Xmpp::SubscriptionsDomain::MaxStrangersWaiting / perMinute + 1;
     for (int round = 0; round < rounds; ++round) {
         QVERIFY(askMinute(round));
-        StrangerLimits::passTimeForTests(StrangerLimits::WindowMs);
+        Vorn::Xmpp::TestTuning::passStrangerTime(StrangerLimits::WindowMs);
     }
     QTRY_COMPARE_WITH_TIMEOUT(
         countRequests(requests, fromRogue), Vorn::Xmpp::SubscriptionsDomain::MaxStrangersWaiting, XmppTest::Wait);

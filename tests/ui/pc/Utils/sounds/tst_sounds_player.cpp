@@ -8,6 +8,7 @@
 #include "support/media_files.h"
 #include "support/settings_store_fixture.h"
 #include "support/test_audio.h"
+#include "support/vorn_test_tuning.h"
 #include "vorn/media_engine/sound.h"
 #include "vorn/settings/settings.h"
 #include "vorn/settings/settings_catalogue.h"
@@ -253,7 +254,7 @@ void TestSoundsPlayer::silentWithoutDevice()
     QFETCH(QString, machine);
     std::unique_ptr<Vorn::MediaEngine::AudioHandler> spare;
     if (machine == QLatin1String("missing"))
-        Vorn::Media::setBackend(nullptr);
+        Vorn::Media::TestTuning::setBackend(nullptr);
     else if (machine == QLatin1String("refuses"))
         device().refuse = true;
     else
@@ -384,7 +385,7 @@ void TestSoundsPlayer::pluginPlaysWithoutBlocking()
 {
     // The real media stack, on whatever this machine has: a sound that cannot be read ends by
     // itself, and a theme sound starts and stops without waiting for a device.
-    Vorn::Media::resetBackend();
+    Vorn::Media::TestTuning::resetBackend();
     MediaFiles::usePlugin();
     QVERIFY(Vorn::Media::backend());
     std::unique_ptr<Vorn::MediaEngine::Sound> missing

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "libqml/components/login_window.h"
+#include "support/in_memory_secret_store.h"
 #include "support/random_cipher.h"
 #include "support/settings_store_fixture.h"
 #include "vorn/configuration/config_container.h"
 #include "vorn/credentials_store.h"
-#include "vorn/in_memory_secret_store.h"
 #include "vorn/settings/settings.h"
 #include "vorn/utils/credentials/credentials_manager.h"
 #include "zu/bytes.h"

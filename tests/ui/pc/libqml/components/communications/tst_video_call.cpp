@@ -4,6 +4,7 @@
 #include "libqml/components/communications/video_call.h"
 #include "support/media_files.h"
 #include "support/recording_media_backend.h"
+#include "support/vorn_test_tuning.h"
 #include "vorn/backend/media_engine/test_picture.h"
 #include "vorn/media_engine/call_base_ptr.h"
 #include "vorn/media_engine/call_controller_base.h"
@@ -260,7 +261,7 @@ void TestVideoCall::withoutCameraThePreviewStaysEmpty()
     QVERIFY(!call.isLocalVideoActive());
     QVERIFY(m_Video->preview()->frame().isNull());
     // No media back end at all: the same.
-    Vorn::Media::setBackend(nullptr);
+    Vorn::Media::TestTuning::setBackend(nullptr);
     CallVideo other;
     other.setLocalVideoWindow(m_Video->previewWindowId());
     other.setActive(true);
@@ -348,7 +349,7 @@ void TestVideoCall::theChosenCameraOpensAtItsLevel()
 
 void TestVideoCall::pluginWithoutCameraLeavesThePreviewEmpty()
 {
-    Vorn::Media::resetBackend();
+    Vorn::Media::TestTuning::resetBackend();
     MediaFiles::usePlugin();
     Vorn::Media::Backend* backend = Vorn::Media::backend();
     QVERIFY(backend);
@@ -360,7 +361,7 @@ void TestVideoCall::pluginWithoutCameraLeavesThePreviewEmpty()
     QTest::qWait(3 * TestPicture::FrameInterval);
     QVERIFY(!call.isLocalVideoActive());
     QVERIFY(m_Video->preview()->frame().isNull());
-    Vorn::Media::resetBackend();
+    Vorn::Media::TestTuning::resetBackend();
 }
 
 // A call whose service sends its pictures: they reach the surfaces while the call carries video;
