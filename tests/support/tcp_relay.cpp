@@ -59,6 +59,12 @@ void TcpRelay::silenceServerSide()
         pipe->serverSilent = true;
 }
 
+void TcpRelay::silenceClientSide()
+{
+    for (Pipe* pipe : qAsConst(m_Pipes))
+        pipe->clientSilent = true;
+}
+
 void TcpRelay::onConnection()
 {
     while (QTcpSocket* client = m_Listener.nextPendingConnection()) {
@@ -74,7 +80,7 @@ void TcpRelay::onConnection()
         m_Pipes.append(pipe);
         connect(client, &QTcpSocket::readyRead, this, [this, pipe] {
             const QByteArray data = pipe->client->readAll();
-            if (pipe->silent)
+            if (pipe->silent || pipe->clientSilent)
                 return;
             if (pipe->server && pipe->server->state() == QAbstractSocket::ConnectedState)
                 pipe->server->write(data);

@@ -37,6 +37,9 @@ public:
     // The connections open now stop carrying the server's data and stay open; what the client
     // sends still reaches the server (answers lost on their way back).
     void silenceServerSide();
+    // The connections open now stop carrying the client's data and stay open; what the server
+    // sends still reaches the client (requests lost on their way out).
+    void silenceClientSide();
     // Milliseconds since the relay was made, now and when each connection came.
     qint64 now() const { return m_Clock.elapsed(); }
     const QList<qint64>& arrivals() const { return m_Arrivals; }
@@ -52,6 +55,7 @@ private:
         QByteArray pending; // from the client, until the server's side is connected
         bool silent = false;
         bool serverSilent = false; // only the server's data goes nowhere
+        bool clientSilent = false; // only the client's data goes nowhere
     };
 
     void onConnection();

@@ -32,8 +32,12 @@ bool ChatCatchUp::isAsking(const QString& queryId) const
 
 void ChatCatchUp::onReceived(const QXmppMessage& message)
 {
-    // The archive's id of what this stream received: a later reconnection reads on from there.
-    if (m_CaughtUp && !message.stanzaId().isEmpty() && bareJidKey(message.stanzaIdBy()) == m_Connection.bareJid())
+    // The archive's id of what this stream received: a later reconnection reads on from there. On
+    // the first connection also before the archive told its end: a stream lost before that answer
+    // would leave the reconnection to read from the sign-in's time, which the server rounds to the
+    // second, and show again what an earlier session was given then.
+    if ((m_CaughtUp || m_FirstConnection) && !message.stanzaId().isEmpty()
+        && bareJidKey(message.stanzaIdBy()) == m_Connection.bareJid())
         m_Connection.account().gap.setMark(message.stanzaId());
 }
 
@@ -51,7 +55,8 @@ void ChatCatchUp::onSignedIn(bool offered)
         m_Reader = new ArchiveCatchUp(*m_Archive, m_Connection.iqRequests(), this);
     const QPointer<ChatCatchUp> guarded(this);
     StreamGap& gap = m_Connection.account().gap;
-    if (gap.takeFirstConnection()) {
+    m_FirstConnection = gap.takeFirstConnection();
+    if (m_FirstConnection) {
         // What the archive holds now is the user's history, not a gap.
         m_Reader->findLast([guarded](bool ok, const QList<QXmppMessage>& messages, const QString& last) {
             Q_UNUSED(messages)

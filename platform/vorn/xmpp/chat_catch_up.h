@@ -21,11 +21,11 @@ class DomainHost;
 // stream management is not used, see Connection), from the user's archive and the account's
 // StreamGap. After a reconnection the archive is read on from the last message the earlier
 // streams are known to have received (ArchiveCatchUp; the first sign-in marks its end, and each
-// message received after the catch-up moves the mark): what the user has not been shown shows as
-// if it came now, dated by the archive; a message of the user's found there was taken by the
-// server. Then the user's messages the server was not seen to take are sent again (ChatSending).
-// Without an archive they are sent again at once (a party's client may see one twice) and what a
-// lost stream carried to the user is lost.
+// message the first connection receives, or a later one after its catch-up, moves the mark):
+// what the user has not been shown shows as if it came now, dated by the archive; a message of the
+// user's found there was taken by the server. Then the user's messages the server was not seen to
+// take are sent again (ChatSending). Without an archive they are sent again at once (a party's
+// client may see one twice) and what a lost stream carried to the user is lost.
 class ChatCatchUp : public QObject
 {
     Q_OBJECT
@@ -54,6 +54,8 @@ private:
     ArchiveCatchUp* m_Reader = nullptr; // a child, once signed in with an archive
     // The archive has been read up to what this connection receives: received messages move the mark.
     bool m_CaughtUp = false;
+    // The sign-in's first connection: whatever it receives comes after the user's history.
+    bool m_FirstConnection = false;
 };
 
 } // namespace Xmpp

@@ -15,11 +15,13 @@
 #include "vorn/models/chat_model.h"
 #include "vorn/sessions/session_manager.h"
 #include "vorn/sessions/sub_session.h"
+#include "vorn/xmpp/connection.h"
 #include "vorn/xmpp/service.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using Vorn::Sessions::SessionManager;
@@ -65,6 +67,21 @@ inline bool chatShows(Vorn::Controllers::XmppChat* chat, const QString& text)
 
 using namespace OutageFigures;
 
+// The XMPP back end, which hands each connection it makes to the test first (to watch its stream).
+class WatchedService : public Vorn::Xmpp::Service
+{
+public:
+    std::function<void(Vorn::Xmpp::Connection&)> onConnection;
+
+    Vorn::Xmpp::Connection* connectTo(const QString& address, QObject* parent) override
+    {
+        Vorn::Xmpp::Connection* connection = Service::connectTo(address, parent);
+        if (onConnection)
+            onConnection(*connection);
+        return connection;
+    }
+};
+
 // The user's session against a private server (one that offers stream management) reached through a
 // relay that plays the network: a server that goes away and comes back, a link cut for a moment, a
 // stream gone silent, a password or a certificate that changed meanwhile.
@@ -77,14 +94,15 @@ protected:
     void cleanupFixture();
 
     // Signs alice in through the relay, and opens a chat with bob, who writes first.
-    bool signInWithChat();
+    // whileSigningIn runs once the session has begun to sign in; false stops there.
+    bool signInWithChat(const std::function<bool()>& whileSigningIn = {});
     bool waitForState(SessionManagerBase::State state);
 
     // The server ZARN_XMPP_SERVER names.
     const std::unique_ptr<PrivateXmppServer> m_OwnServer = PrivateXmppServer::make();
     PrivateXmppServer& m_Server = *m_OwnServer;
     std::unique_ptr<TcpRelay> m_Relay;
-    std::unique_ptr<Vorn::Xmpp::Service> m_Service;
+    std::unique_ptr<WatchedService> m_Service;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
     std::unique_ptr<SessionManager> m_Session;
     std::unique_ptr<XmppPeer> m_Bob;
@@ -122,7 +140,7 @@ inline void OutageFixture::initSession()
     m_Server.trustCaCertificate();
     m_Relay = std::make_unique<TcpRelay>(m_Server.host(), quint16(m_Server.port()));
     QVERIFY(m_Relay->listen());
-    m_Service = std::make_unique<Vorn::Xmpp::Service>();
+    m_Service = std::make_unique<WatchedService>();
     // The stream is pinged every two seconds; a ping unanswered for a second gives it up.
     m_Service->setOptions({2, 1});
     m_Config = SimFixtures::config(QStringLiteral("XMPP"));
@@ -145,7 +163,7 @@ inline void OutageFixture::cleanupFixture()
     m_Server.distrustCaCertificate();
 }
 
-inline bool OutageFixture::signInWithChat()
+inline bool OutageFixture::signInWithChat(const std::function<bool()>& whileSigningIn)
 {
     SessionManager::Options options;
     options.reconnectDelay = FirstDelay;
@@ -155,7 +173,9 @@ inline bool OutageFixture::signInWithChat()
         m_Config.get(), m_Relay->address(), nullptr, options, nullptr);
     QSignalSpy opened(m_Session.get(), &SessionManager::opened);
     m_Session->start();
-    if (!opened.wait(XmppPeer::Timeout))
+    if (whileSigningIn && !whileSigningIn())
+        return false;
+    if (opened.isEmpty() && !opened.wait(XmppPeer::Timeout))
         return false;
     m_Bob->sendChat(m_AliceJid, QStringLiteral("Hello"));
     Vorn::Controllers::CommsSessionController* comms = m_Session->getCommsSessionController();

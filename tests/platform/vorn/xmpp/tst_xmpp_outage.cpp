@@ -1,7 +1,8 @@
 #include "outage_fixture.h"
 
 // Outages ridden out: a server's restart, a link cut for a moment, a stream gone silent, and no
-// chat message lost or doubled by a stream that went.
+// chat message lost or doubled by a stream that went (what came before the sign-in:
+// tst_xmpp_outage_history).
 
 using Data = Vorn::Data::Message::Data;
 class TestXmppOutage : public OutageFixture
