@@ -1,18 +1,18 @@
-// Other users cannot freeze the program or flood it: a contact's vCard picture of 20 MB (Prosody's
-// stanza limit raised to let it through) ends the stream while the GUI thread keeps
-// running, and is not asked for again; a stranger's flood of messages, presence requests and file
-// offers is cut to its allowance while another sender's message still arrives, and so is a flood
-// of room invitations, while a contact's invitation still arrives, and a room service's flood in
-// made-up names, while another service's invitation still arrives. A server that makes a fresh address
-// for every item, and a crowd of fresh accounts of the user's own server, get one server's allowance;
-// strangers' presence requests waiting are bounded, and those waiting keep their places across a
-// reconnection.
+// Other users cannot freeze the program or flood it: a contact's vCard picture four times the size
+// of a stanza the program reads (Prosody's stanza limit raised to let it through) ends the stream while the GUI thread
+// keeps running, and is not asked for again; a stranger's flood of messages, presence requests and file offers is cut
+// to its allowance while another sender's message still arrives, and so is a flood of room invitations, while a
+// contact's invitation still arrives, and a room service's flood in made-up names, while another service's invitation
+// still arrives. A server that makes a fresh address for every item, and a crowd of fresh accounts of the user's own
+// server, get one server's allowance; strangers' presence requests waiting are bounded, and those waiting keep their
+// places across a reconnection.
 #include "support/private_xmpp_server.h"
 #include "support/xmpp_component.h"
 #include "support/xmpp_peer.h"
 #include "support/xmpp_test_tuning.h"
 #include "vorn/backend/chat_record.h"
 #include "vorn/xmpp/service.h"
+#include "vorn/xmpp/stanza_gate.h"
 #include "vorn/xmpp/stranger_limits.h"
 #include "vorn/xmpp/subscriptions_domain.h"
 #include "xmpp_signing.h"
@@ -157,8 +157,10 @@ void TestXmppFloods::initTestCase()
         qPrintable(error));
     QVERIFY2(m_Server.writeRoster(QStringLiteral("hana"), {{jid("alice"), QStringLiteral("Alice"), {}}}, &error),
         qPrintable(error));
-    // Random bytes after a JPEG's first marker: no picture, and nothing compresses them.
-    m_Photo.resize(20 * 1024 * 1024);
+    // Random bytes after a JPEG's first marker: no picture, and nothing compresses them. Well over
+    // the limit, but no bigger: the server's work on the picture (moving it to personal eventing,
+    // sending it) grows with its size and took minutes of a loaded machine at 20 MB.
+    m_Photo.resize(int(4 * Vorn::Xmpp::StanzaGate::MaxStanzaBytes));
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(m_Photo.data()), m_Photo.size() / 4);
     m_Photo.replace(0, 3, "\xff\xd8\xff");
     QVERIFY2(m_Server.writeVCard(
@@ -263,8 +265,8 @@ void TestXmppFloods::limitsPerServerAndForAll()
 
 void TestXmppFloods::hugePictureEndsTheStreamOnce()
 {
-    // Hana, a contact, has 20 MB in her vCard's picture (written before the server started) and
-    // announces it.
+    // Hana, a contact, has a picture over the limit in her vCard (written before the server started)
+    // and announces it.
     // Her first sign-in has the server move the picture to personal eventing, which takes it a while.
     auto hana = std::make_unique<XmppPeer>();
     hana->client().connectToServer(XmppPeer::configuration(m_Server, QStringLiteral("hana"), Password));
@@ -279,7 +281,7 @@ void TestXmppFloods::hugePictureEndsTheStreamOnce()
     Pulse pulse;
     auto alice = signInAlice();
     QSignalSpy avatars(alice->connection.get(), &Connection::avatarChanged);
-    QTRY_VERIFY_WITH_TIMEOUT(!alice->dropped.isEmpty() || !alice->failed.isEmpty(), XmppTest::Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!alice->dropped.isEmpty() || !alice->failed.isEmpty(), 3 * XmppTest::Wait);
     QVERIFY(pulse.beats() > 0);
     QVERIFY2(pulse.longestGapMs() < 3000, qPrintable(QString::number(pulse.longestGapMs())));
     QVERIFY(avatars.isEmpty());
