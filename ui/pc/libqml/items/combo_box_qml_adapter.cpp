@@ -5,7 +5,9 @@
 #include "zu/core/logging/logging.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QQuickWidget>
 #include <QStandardItemModel>
 
@@ -66,8 +68,8 @@ void QComboBoxQmlAdapter::construct(bool editable)
     });
     ZU_CONNECT(m_Combo, QOverload<int>::of(&QComboBox::activated), this, &QComboBoxQmlAdapter::activatedIdxChanged);
     ZU_CONNECT(m_Combo, &QComboBox::editTextChanged, this, &QComboBoxQmlAdapter::onEditTextChanged);
-    ZU_CONNECT(m_Combo, &ComboBox::keyTab, this, &QComboBoxQmlAdapter::keyTab);
-    ZU_CONNECT(m_Combo, &ComboBox::keyBacktab, this, &QComboBoxQmlAdapter::keyBacktab);
+    ZU_CONNECT(m_Combo, &ComboBox::keyTab, this, [this] { onComboTab(true); });
+    ZU_CONNECT(m_Combo, &ComboBox::keyBacktab, this, [this] { onComboTab(false); });
     connectLineEdit();
     ZU_CONNECT(this, &QQuickItem::focusChanged, this, &QComboBoxQmlAdapter::onItemFocusChanged);
     // Focus given before the scene was shown arrives as active focus once the view has the keyboard.
@@ -249,6 +251,26 @@ void QComboBoxQmlAdapter::onItemFocusChanged(bool focus)
     } else if (comboHasKeyboard() && view()) {
         // QML gave the focus to another item: the scene needs the keyboard back.
         view()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QComboBoxQmlAdapter::onComboTab(bool forward)
+{
+    const QMetaMethod signal = forward ? QMetaMethod::fromSignal(&QComboBoxQmlAdapter::keyTab)
+                                       : QMetaMethod::fromSignal(&QComboBoxQmlAdapter::keyBacktab);
+    if (isSignalConnected(signal)) {
+        if (forward)
+            emit keyTab();
+        else
+            emit keyBacktab();
+        return;
+    }
+    // No handler of the scene routes the key: it goes on from this item as from any other stop of
+    // the scene, into the scene's next stop or, past its ends, the window's next scene.
+    if (QQuickWidget* scene = view()) {
+        QKeyEvent key(
+            QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QCoreApplication::sendEvent(scene, &key);
     }
 }
 

@@ -76,6 +76,8 @@ signals:
     void activatedIdxChanged(int idx);
     void currentIdxChanged(int idx);
     void selectedTextChanged();
+    // Tab and Shift+Tab in the combo, for a scene that routes them itself; without a handler they
+    // move on through the scene's Tab order.
     void keyTab();
     void keyBacktab();
 
@@ -88,6 +90,7 @@ private:
     void construct(bool editable);
     void connectLineEdit();
     void onItemFocusChanged(bool focus);
+    void onComboTab(bool forward);
     bool comboHasKeyboard() const;
     bool hasOwnModel() const;
 

@@ -2,6 +2,7 @@
 
 #include "libqml/items/hosting_view.h"
 
+#include <QApplication>
 #include <QQuickWidget>
 #include <QWidget>
 
@@ -17,7 +18,7 @@ WidgetItem::~WidgetItem()
     for (const QMetaObject::Connection& connection : qAsConst(m_AncestorConnections))
         disconnect(connection);
     if (m_Widget) {
-        m_Widget->hide();
+        hideWidget();
         m_Widget->deleteLater();
     }
 }
@@ -74,8 +75,8 @@ void WidgetItem::attach()
         return;
     QQuickWidget* view = hostingView(this);
     if (view != m_View) {
+        hideWidget();
         m_View = view;
-        m_Widget->hide();
         // Without a view the widget waits hidden, as a window that is never shown.
         m_Widget->setParent(view);
     }
@@ -118,12 +119,22 @@ void WidgetItem::place()
     if (!m_Widget)
         return;
     if (!shown()) {
-        m_Widget->hide();
+        hideWidget();
         return;
     }
     const QPoint topLeft = mapToScene(QPointF(0, 0)).toPoint();
     m_Widget->setGeometry(QRect(topLeft, QSize(qRound(width()), qRound(height()))));
     m_Widget->show();
+}
+
+void WidgetItem::hideWidget()
+{
+    // Hidden while it has the keys, the widget sends Qt looking for the view's next Tab stop, which
+    // never ends when the scene's items around it are hidden too: the view takes the keys first.
+    const QWidget* focus = QApplication::focusWidget();
+    if (m_View && focus && (focus == m_Widget || m_Widget->isAncestorOf(focus)))
+        m_View->setFocus(Qt::OtherFocusReason);
+    m_Widget->hide();
 }
 
 } // namespace QML

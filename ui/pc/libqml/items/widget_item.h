@@ -38,6 +38,7 @@ private:
     void attach();
     void trackAncestors();
     void place();
+    void hideWidget();
     bool shown() const;
 
     QPointer<QWidget> m_Widget;
