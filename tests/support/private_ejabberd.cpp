@@ -226,8 +226,9 @@ bool PrivateEjabberd::prepareData(QString* error)
         *error = QStringLiteral("ejabberd's database schema was not found; is ejabberd installed?");
         return false;
     }
-    if (!QDir(directory()).mkpath(QStringLiteral("spool")) || !QDir(directory()).mkpath(QStringLiteral("upload"))) {
-        *error = QStringLiteral("cannot make the spool directory");
+    if (!QDir(directory()).mkpath(QStringLiteral("spool")) || !QDir(directory()).mkpath(QStringLiteral("upload"))
+        || !QDir(directory()).mkpath(QStringLiteral("msgs"))) {
+        *error = QStringLiteral("cannot make the server's directories");
         return false;
     }
     // The schema the server would make at its first start, made now so that accounts, rosters and
@@ -358,6 +359,9 @@ void PrivateEjabberd::setUpProcess(QProcess& process) const
     environment.insert(QStringLiteral("EJABBERD_LOG_PATH"), logFile());
     environment.insert(QStringLiteral("ERL_LIBS"), QFileInfo(ejabberdLibraryDirectory()).path());
     environment.insert(QStringLiteral("ERL_CRASH_DUMP_BYTES"), QStringLiteral("0"));
+    // An empty catalogue directory: the tests' clients read the server's texts in English, and the
+    // sixty catalogues took a second of every start on a loaded machine.
+    environment.insert(QStringLiteral("EJABBERD_MSGS_PATH"), path(QStringLiteral("msgs")));
     process.setProcessEnvironment(environment);
     process.setProgram(QLatin1String(Binary));
     // Without -sname or -name the node is not distributed: no epmd, no node name to clash. Its
