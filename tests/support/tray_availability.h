@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/windowing/system_tray.h"
+#include "support/ui_test_tuning.h"
 
 // Whether the desktop has a tray, as a test decides it, for as long as this lives.
 class TrayAvailability
@@ -8,9 +8,9 @@ class TrayAvailability
 public:
     explicit TrayAvailability(bool available)
     {
-        Utils::SystemTray::setAvailabilityQuery([available] { return available; });
+        Utils::TestTuning::setTrayQuery([available] { return available; });
     }
-    ~TrayAvailability() { Utils::SystemTray::setAvailabilityQuery(nullptr); }
+    ~TrayAvailability() { Utils::TestTuning::setTrayQuery(nullptr); }
     TrayAvailability(const TrayAvailability&) = delete;
     TrayAvailability& operator=(const TrayAvailability&) = delete;
 };

@@ -99,9 +99,6 @@ public:
 
     bool event(QEvent* e) override;
 
-    using DragRunner = QmlDrag::Runner;
-    static void setDragRunner(DragRunner runner) { QmlDrag::setRunner(std::move(runner)); }
-
 signals:
     void advancedLoggingEnabled(bool enable);
     void clearLogs();

@@ -11,12 +11,6 @@
 
 namespace {
 
-QmlDrag::Runner& dragRunner()
-{
-    static QmlDrag::Runner runner;
-    return runner;
-}
-
 QPointer<QDrag>& runningDrag()
 {
     static QPointer<QDrag> drag;
@@ -25,9 +19,10 @@ QPointer<QDrag>& runningDrag()
 
 } // namespace
 
-void QmlDrag::setRunner(Runner runner)
+QmlDrag::Runner& QmlDrag::runner()
 {
-    dragRunner() = std::move(runner);
+    static Runner current;
+    return current;
 }
 
 void QmlDrag::start(const QString& mimeType, const QByteArray& data, const QPixmap& pixmap)
@@ -42,8 +37,8 @@ void QmlDrag::start(const QString& mimeType, const QByteArray& data, const QPixm
     if (!pixmap.isNull())
         drag->setPixmap(pixmap);
     runningDrag() = drag;
-    if (dragRunner())
-        dragRunner()(drag.data(), Qt::MoveAction);
+    if (runner())
+        runner()(drag.data(), Qt::MoveAction);
     else
         drag->exec(Qt::MoveAction);
     runningDrag() = nullptr;

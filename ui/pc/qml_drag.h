@@ -15,10 +15,8 @@ class QString;
 class QmlDrag
 {
 public:
-    // Runs a prepared drag with the actions it may end in; tests replace the native drag loop with
-    // it, and a null runner restores QDrag::exec.
+    // Runs a prepared drag with the actions it may end in.
     using Runner = std::function<Qt::DropAction(QDrag* drag, Qt::DropActions actions)>;
-    static void setRunner(Runner runner);
 
     // A move of data under mimeType, also as UTF-8 text, showing pixmap when it is not null, from
     // the main window. Nothing happens without type or data.
@@ -26,4 +24,9 @@ public:
     // A drag under way is cancelled, and kept by keeper from going with its source window while
     // its own event loop still runs.
     static void cancel(QObject* keeper);
+
+private:
+    // Tests replace the native drag loop (tests/support/ui_test_tuning.h); empty: QDrag::exec.
+    friend struct TestTuning;
+    static Runner& runner();
 };

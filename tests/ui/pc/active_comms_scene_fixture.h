@@ -5,6 +5,7 @@
 #include "libqml/components/main_window.h"
 #include "support/comms_sessions.h"
 #include "support/qml_scene.h"
+#include "support/ui_test_tuning.h"
 #include "vorn/client.h"
 #include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
@@ -51,7 +52,7 @@ protected:
     {
         Application* app = ApplicationSteps::app();
         m_Scene.reset();
-        Application::setDragRunner(nullptr);
+        TestTuning::setDragRunner(nullptr);
         if (app->session()) {
             app->client()->signout();
             QTRY_VERIFY(!app->session());

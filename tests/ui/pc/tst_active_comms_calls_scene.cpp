@@ -6,6 +6,7 @@
 #include "isolated_application_main.h"
 #include "support/log_capture.h"
 #include "support/scene_items.h"
+#include "support/ui_test_tuning.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -159,7 +160,7 @@ void TestActiveCommsCallsScene::activeRowStartsADrag()
     QStringList formats;
     QString text;
     int drags = 0;
-    Application::setDragRunner([&](QDrag* drag, Qt::DropActions) {
+    TestTuning::setDragRunner([&](QDrag* drag, Qt::DropActions) {
         ++drags;
         formats = drag->mimeData()->formats();
         text = drag->mimeData()->text();

@@ -9,6 +9,7 @@
 #include "session_scope.h"
 #include "support/log_capture.h"
 #include "support/message_window_test_answer.h"
+#include "support/ui_test_tuning.h"
 #include "vorn/client.h"
 #include "vorn/sim/service.h"
 
@@ -63,7 +64,7 @@ void TestSessionDrag::reconnectionGivesUpDuringARealDrag()
     ApplicationSteps::signIn(User, QStringLiteral("pw1"));
     QPointer<QML::MainWindow> mainWindow = app()->mainWindow();
     QVERIFY(mainWindow);
-    Application::setDragRunner(nullptr);
+    TestTuning::setDragRunner(nullptr);
 
     bool dragRunning = false;
     QPointer<QDrag> drag;

@@ -24,6 +24,7 @@
 #include "libqml/window/qml_view.h"
 #include "session_scope.h"
 #include "support/message_window_test_answer.h"
+#include "support/ui_test_tuning.h"
 #include "vorn/client.h"
 #include "vorn/sim/service.h"
 
@@ -130,7 +131,7 @@ void TestSessionScope::initTestCase()
 
 void TestSessionScope::cleanup()
 {
-    Application::setDragRunner(nullptr);
+    TestTuning::setDragRunner(nullptr);
     m_Service.setReachable(true);
     if (app()->session()) {
         app()->getMenuActionProvider()->action(Providers::MenuActionId::SignOut)->trigger();
@@ -339,7 +340,7 @@ void TestSessionScope::sessionEndsDuringADrag()
     bool ran = false;
     QPointer<QDrag> drag;
     QObject* source = nullptr;
-    Application::setDragRunner([&](QDrag* running, Qt::DropActions) {
+    TestTuning::setDragRunner([&](QDrag* running, Qt::DropActions) {
         ran = true;
         drag = running;
         source = running->source();

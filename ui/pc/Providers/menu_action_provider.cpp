@@ -362,21 +362,6 @@ QMenu* MenuActionProvider::availabilityHostMenu()
     return nullptr;
 }
 
-void MenuActionProvider::setInvitationReplyTimeout(int ms)
-{
-    m_InvitationTimer->setInterval(ms);
-}
-
-int MenuActionProvider::invitationReplyTimeout() const
-{
-    return m_InvitationTimer->interval();
-}
-
-bool MenuActionProvider::awaitsInvitation() const
-{
-    return m_InvitationTimer->isActive();
-}
-
 void MenuActionProvider::waitForInvitation(const QString& /*room*/)
 {
     QAction* copyLink = action(MenuActionId::CopyGuestJoinLink);

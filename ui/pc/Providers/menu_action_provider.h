@@ -98,13 +98,6 @@ public:
     void setDefaultCallTypeMenu(QMenu* menu) { m_DefaultCallTypeMenu = menu; }
     QMenu* defaultCallTypeMenu() const { return m_DefaultCallTypeMenu; }
 
-    // How long Copy Guest Join Link waits for an invitation: InvitationReplyTimeoutMs unless set
-    // (tests shorten it); a wait already running keeps its time.
-    void setInvitationReplyTimeout(int ms);
-    int invitationReplyTimeout() const;
-    // Whether Copy Guest Join Link waits for a reply now.
-    bool awaitsInvitation() const;
-
 public slots:
     // Disables Copy Guest Join Link until the invitation arrives, for at most the reply timeout
     // after the latest request.
@@ -128,7 +121,9 @@ private:
     QPointer<Vorn::Actions::Provider> m_Provider;
     QList<int> m_AcceptedIds;
     // One timer for every wait: a new request restarts it, so the reply time of an older request
-    // never re-enables the entry while a newer one is still pending.
+    // never re-enables the entry while a newer one is still pending. Tests shorten it and read whether it
+    // runs (tests/support/ui_test_tuning.h).
+    friend struct TestTuning;
     QTimer* m_InvitationTimer;
     QPointer<QMenu> m_AvailabilityMenu;
     QPointer<QMenu> m_DefaultCallTypeMenu;

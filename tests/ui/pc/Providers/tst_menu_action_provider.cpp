@@ -16,6 +16,7 @@
 #include "support/configured_session.h"
 #include "support/marking_translator.h"
 #include "support/menu_text.h"
+#include "support/ui_test_tuning.h"
 
 #include <QAction>
 #include <QApplication>
@@ -626,8 +627,9 @@ void TestMenuActionProvider::enableGuestActions()
 void TestMenuActionProvider::invitationReadyEnablesCopyLink()
 {
     LogCapture log;
-    QCOMPARE(m_Provider->invitationReplyTimeout(), int(MenuActionProvider::InvitationReplyTimeoutMs));
-    m_Provider->setInvitationReplyTimeout(ShortReplyMs);
+    QCOMPARE(
+        Providers::TestTuning::invitationReplyTimeout(*m_Provider), int(MenuActionProvider::InvitationReplyTimeoutMs));
+    Providers::TestTuning::setInvitationReplyTimeout(*m_Provider, ShortReplyMs);
     QAction* copyLink = m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink);
     m_Provider->waitForInvitation(QStringLiteral("room"));
     QVERIFY(!copyLink->isEnabled());
@@ -636,8 +638,8 @@ void TestMenuActionProvider::invitationReadyEnablesCopyLink()
     m_Provider->invitationReady(QStringLiteral("room"), QStringLiteral("https://example.org/invite"));
     QVERIFY(copyLink->isEnabled());
     // The pending timer finds the action enabled and leaves no record.
-    QVERIFY(m_Provider->awaitsInvitation());
-    QTRY_VERIFY(!m_Provider->awaitsInvitation());
+    QVERIFY(Providers::TestTuning::awaitsInvitation(*m_Provider));
+    QTRY_VERIFY(!Providers::TestTuning::awaitsInvitation(*m_Provider));
     QVERIFY(copyLink->isEnabled());
     QVERIFY(log.messages(Zu::Core::Logging::Error).isEmpty());
 }
@@ -645,13 +647,13 @@ void TestMenuActionProvider::invitationReadyEnablesCopyLink()
 void TestMenuActionProvider::unansweredInvitationReleasedAfterTimeout()
 {
     LogCapture log;
-    m_Provider->setInvitationReplyTimeout(ShortReplyMs);
+    Providers::TestTuning::setInvitationReplyTimeout(*m_Provider, ShortReplyMs);
     QAction* copyLink = m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink);
     QElapsedTimer clock;
     clock.start();
     m_Provider->waitForInvitation(QStringLiteral("room"));
     QVERIFY(!copyLink->isEnabled());
-    QVERIFY(m_Provider->awaitsInvitation());
+    QVERIFY(Providers::TestTuning::awaitsInvitation(*m_Provider));
 
     QTRY_VERIFY_WITH_TIMEOUT(copyLink->isEnabled(), 5000);
     // A coarse single-shot timer may fire up to 5% early.
@@ -666,7 +668,7 @@ void TestMenuActionProvider::repeatedWaitRestartsTheReplyTime()
     // Long enough that a loaded machine's late wake-up stays inside the later request's time.
     const int reply = 1500;
     LogCapture log;
-    m_Provider->setInvitationReplyTimeout(reply);
+    Providers::TestTuning::setInvitationReplyTimeout(*m_Provider, reply);
     QAction* copyLink = m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink);
     QElapsedTimer clock;
     clock.start();
@@ -690,10 +692,10 @@ void TestMenuActionProvider::repeatedWaitRestartsTheReplyTime()
 void TestMenuActionProvider::switchingGuestsOffEndsTheWait()
 {
     LogCapture log;
-    m_Provider->setInvitationReplyTimeout(ShortReplyMs);
+    Providers::TestTuning::setInvitationReplyTimeout(*m_Provider, ShortReplyMs);
     m_Provider->waitForInvitation(QStringLiteral("room"));
     m_Provider->enableGuestActions(false);
-    QVERIFY(!m_Provider->awaitsInvitation());
+    QVERIFY(!Providers::TestTuning::awaitsInvitation(*m_Provider));
     QTest::qWait(ShortReplyMs * 2);
     QVERIFY(!m_Provider->action(Providers::MenuActionId::CopyGuestJoinLink)->isEnabled());
     QVERIFY(!m_Provider->action(Providers::MenuActionId::ResetGuestJoinLink)->isEnabled());

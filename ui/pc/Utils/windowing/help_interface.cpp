@@ -14,12 +14,6 @@ namespace {
 const QString ContextItem = QStringLiteral("context");
 const QString LanguageItem = QStringLiteral("lang");
 
-HelpInterface::UrlOpener& urlOpener()
-{
-    static HelpInterface::UrlOpener opener;
-    return opener;
-}
-
 // The help file comes from configuration we do not control: only web pages and local files.
 bool isOpenableScheme(const QUrl& url)
 {
@@ -81,9 +75,10 @@ void HelpInterface::showHelp(const QString& context)
         ZU_LOG(3) << "Help file could not be opened";
 }
 
-void HelpInterface::setUrlOpener(UrlOpener opener)
+HelpInterface::UrlOpener& HelpInterface::urlOpener()
 {
-    urlOpener() = std::move(opener);
+    static UrlOpener opener;
+    return opener;
 }
 
 } // namespace Utils

@@ -32,8 +32,10 @@ public:
     // The help address for a topic, empty when no help file is configured.
     static QUrl helpUrl(const QString& context);
 
-    // Replaces how URLs are opened (tests); a null opener restores QDesktopServices.
-    static void setUrlOpener(UrlOpener opener);
+private:
+    // Tests replace how URLs are opened (tests/support/ui_test_tuning.h); empty: QDesktopServices.
+    friend struct TestTuning;
+    static UrlOpener& urlOpener();
 };
 
 } // namespace Utils

@@ -4,24 +4,15 @@
 
 namespace Utils {
 
-namespace {
-
-SystemTray::Query& query()
-{
-    static SystemTray::Query current;
-    return current;
-}
-
-} // namespace
-
 bool SystemTray::isAvailable()
 {
     return query() ? query()() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void SystemTray::setAvailabilityQuery(Query replacement)
+SystemTray::Query& SystemTray::query()
 {
-    query() = std::move(replacement);
+    static Query current;
+    return current;
 }
 
 } // namespace Utils

@@ -12,8 +12,11 @@ public:
     using Query = std::function<bool()>;
 
     static bool isAvailable();
-    // A null query restores QSystemTrayIcon::isSystemTrayAvailable.
-    static void setAvailabilityQuery(Query query);
+
+private:
+    // Tests answer instead (tests/support/ui_test_tuning.h); empty: QSystemTrayIcon::isSystemTrayAvailable.
+    friend struct TestTuning;
+    static Query& query();
 };
 
 } // namespace Utils

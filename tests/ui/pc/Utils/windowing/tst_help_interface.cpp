@@ -1,6 +1,7 @@
 #include "Utils/windowing/help_interface.h"
 #include "support/log_capture.h"
 #include "support/settings_store_fixture.h"
+#include "support/ui_test_tuning.h"
 #include "vorn/settings/settings.h"
 
 #include <QUrl>
@@ -52,7 +53,7 @@ void TestHelpInterface::init()
     m_Stores.reset(new SettingsStoreFixture({Vorn::Settings::Installation, Vorn::Settings::Data}));
     m_Opened.clear();
     m_OpenResult = true;
-    HelpInterface::setUrlOpener([this](const QUrl& url) {
+    Utils::TestTuning::setUrlOpener([this](const QUrl& url) {
         m_Opened.append(url);
         return m_OpenResult;
     });
@@ -60,7 +61,7 @@ void TestHelpInterface::init()
 
 void TestHelpInterface::cleanup()
 {
-    HelpInterface::setUrlOpener(nullptr);
+    Utils::TestTuning::setUrlOpener(nullptr);
     m_Stores.reset();
 }
 

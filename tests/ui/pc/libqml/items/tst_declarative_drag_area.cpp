@@ -1,6 +1,7 @@
 #include "libqml/items/declarative_drag_area.h"
 #include "support/application_test_main.h"
 #include "support/qml_scene.h"
+#include "support/ui_test_tuning.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -124,7 +125,7 @@ private:
 void TstDeclarativeDragArea::init()
 {
     m_Drags.clear();
-    Application::setDragRunner([this](QDrag* drag, Qt::DropActions actions) {
+    TestTuning::setDragRunner([this](QDrag* drag, Qt::DropActions actions) {
         RunDrag run;
         run.payload = drag->mimeData()->data(Contact) + drag->mimeData()->data(ActiveComm);
         run.text = drag->mimeData()->text();
@@ -144,7 +145,7 @@ void TstDeclarativeDragArea::init()
 void TstDeclarativeDragArea::cleanup()
 {
     m_Scene.reset();
-    Application::setDragRunner(nullptr);
+    TestTuning::setDragRunner(nullptr);
     runDeferredDeletes();
 }
 

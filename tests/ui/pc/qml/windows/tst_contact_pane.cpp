@@ -9,6 +9,7 @@
 #include "support/qml_scene.h"
 #include "support/scene_items.h"
 #include "support/sim_fixtures.h"
+#include "support/ui_test_tuning.h"
 #include "vorn/configuration/config.h"
 #include "vorn/contacts/contacts.h"
 #include "vorn/controllers/comms_session_controller.h"
@@ -246,7 +247,7 @@ void TestContactPane::init()
     // A chat with Cleo: the drop target of the active-communications row.
     m_Target = makeSession(100, 3, CommunicationSession::ChatState);
     m_Drags.clear();
-    Application::setDragRunner([this](QDrag* drag, Qt::DropActions) {
+    TestTuning::setDragRunner([this](QDrag* drag, Qt::DropActions) {
         const QMimeData* data = drag->mimeData();
         m_Drags.append({data->formats(), data->data(ContactMime), data->text()});
         return Qt::MoveAction;
@@ -267,7 +268,7 @@ void TestContactPane::init()
 
 void TestContactPane::cleanup()
 {
-    Application::setDragRunner(nullptr);
+    TestTuning::setDragRunner(nullptr);
     m_Scene.reset();
     m_Window.reset();
     m_Session.reset();
@@ -621,7 +622,7 @@ void TestContactPane::dropOnAnActiveRowReachesTheHandler()
     bool moveAccepted = false;
     bool dropAccepted = false;
     // The drag loop: the mouse goes over the active row and lets go there.
-    Application::setDragRunner([&](QDrag* drag, Qt::DropActions) {
+    TestTuning::setDragRunner([&](QDrag* drag, Qt::DropActions) {
         const QPoint pos = m_Scene->viewPos(activeRow);
         QDragEnterEvent enter(pos, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_Scene->view(), &enter);
