@@ -8,12 +8,9 @@
 #include "support/leak_check.h"
 #include "support/program_graphics_main.h"
 #include "support/scene_items.h"
-#include "support/sim_fixtures.h"
+#include "team_room_fixture.h"
 #include "vorn/backend/occupant_record.h"
-#include "vorn/controllers/comms_session_controller.h"
 #include "vorn/controllers/communication_session.h"
-#include "vorn/controllers/xmpp_chat_controller.h"
-#include "vorn/models/comms_session_participants.h"
 #include "vorn/sim/rooms_domain.h"
 
 #include <QApplication>
@@ -29,13 +26,7 @@ using Vorn::Controllers::CommunicationSession;
 
 namespace {
 
-const QString Team = QStringLiteral("team@rooms.example.net");
-
-// The user's own room with two occupants besides the user.
-const QByteArray Rooms = SimFixtures::json(
-    "'displayName': 'Xena', 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team Room', 'owner': true,"
-    " 'occupants': [{'address': 'ada@example.net', 'name': 'Ada', 'moderator': true},"
-    "               {'address': 'bo@example.net', 'name': 'Bo'}]}]");
+const QString Team = TeamRoom::address();
 
 } // namespace
 
@@ -75,7 +66,7 @@ void TstCommsWindowParticipants::initTestCase()
 void TstCommsWindowParticipants::init()
 {
     m_Rig = std::make_unique<CommsWindowRig>();
-    m_Rig->signIn(SimFixtures::oneAccount(Rooms), {{361, QStringLiteral("true")}});
+    TeamRoom::signIn(*m_Rig);
 }
 
 void TstCommsWindowParticipants::cleanup()
@@ -90,22 +81,7 @@ void TstCommsWindowParticipants::cleanupTestCase()
 
 QML::CommunicationsWindow* TstCommsWindowParticipants::openRoom()
 {
-    const int before = m_Rig->controller()->commsList().size();
-    m_Rig->sim.session->getXmppChatController()->joinRoom(Team);
-    CommunicationSession* session = nullptr;
-    const bool joined = QTest::qWaitFor([&] {
-        if (m_Rig->controller()->commsList().size() <= before)
-            return false;
-        session = m_Rig->controller()->commsList().last();
-        return session->getParticipants() && session->getParticipants()->rowCount() >= 3;
-    });
-    if (!joined)
-        return nullptr;
-    m_Rig->open(session);
-    m_Rig->window->setParticipants(session->getParticipants());
-    m_Rig->window->resize(700, 500);
-    m_Rig->window->showAndActivate();
-    return QTest::qWaitForWindowExposed(m_Rig->window.data()) ? m_Rig->window.data() : nullptr;
+    return TeamRoom::open(*m_Rig);
 }
 
 QQuickWidget* TstCommsWindowParticipants::view() const

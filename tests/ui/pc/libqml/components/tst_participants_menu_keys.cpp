@@ -3,17 +3,13 @@
 // opens, below the row with its first entry chosen, and the window's own Menu key ("...") leaves the
 // list's key to the list; Escape closes the menu.
 #include "libqml/components/communications/communications_window.h"
-#include "libqml/components/communications/communications_window_manager.h"
 #include "libqml/qml_types.h"
 #include "libqml/utils/style.h"
 #include "support/comms_window_rig.h"
 #include "support/menu_text.h"
 #include "support/scene_items.h"
-#include "support/sim_fixtures.h"
-#include "vorn/controllers/comms_session_controller.h"
+#include "team_room_fixture.h"
 #include "vorn/controllers/communication_session.h"
-#include "vorn/controllers/xmpp_chat_controller.h"
-#include "vorn/models/comms_session_participants.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -26,14 +22,6 @@
 using Vorn::Controllers::CommunicationSession;
 
 namespace {
-
-const QString Team = QStringLiteral("team@rooms.example.net");
-
-// The user's own room with two occupants besides the user: the owner's menu on a party's row.
-const QByteArray Rooms = SimFixtures::json(
-    "'displayName': 'Xena', 'rooms': [{'jid': 'team@rooms.example.net', 'name': 'Team Room', 'owner': true,"
-    " 'occupants': [{'address': 'ada@example.net', 'name': 'Ada', 'moderator': true},"
-    "               {'address': 'bo@example.net', 'name': 'Bo'}]}]");
 
 QMenu* popup()
 {
@@ -74,24 +62,11 @@ void TestParticipantsMenuKeys::menuKeysOpenAParticipantsMenu()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    // The user's own room: the owner's menu on a party's row.
     CommsWindowRig rig;
-    rig.signIn(SimFixtures::oneAccount(Rooms), {{361, QStringLiteral("true")}});
-    // The user joins the room; its window lists the occupants.
-    rig.sim.session->getXmppChatController()->joinRoom(Team);
-    CommunicationSession* session = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        if (rig.controller()->commsList().isEmpty())
-            return false;
-        session = rig.controller()->commsList().last();
-        return session->getParticipants() && session->getParticipants()->rowCount() >= 3;
-    }));
-    rig.open(session);
-    QML::CommunicationsWindow* window = rig.window.data();
+    TeamRoom::signIn(rig);
+    QML::CommunicationsWindow* window = TeamRoom::open(rig);
     QVERIFY(window);
-    window->setParticipants(session->getParticipants());
-    window->resize(700, 500);
-    window->showAndActivate();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
     auto* scene = qobject_cast<QQuickWidget*>(window->pane(QStringLiteral("ParticipantsPane")));
     QVERIFY(scene);
     QTRY_VERIFY(scene->isVisible() && scene->rootObject());
