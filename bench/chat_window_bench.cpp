@@ -254,7 +254,7 @@ int main(int argc, char** argv)
         return 1;
     }
     settle();
-    const Bench::TreePss signedIn = Bench::processTreePss(serverPid);
+    const Bench::TreePss signedIn = Bench::processTreePssAside(serverPid);
 
     QObject owner;
     std::vector<QPointer<QML::CommunicationsWindow>> windows;
@@ -295,7 +295,7 @@ int main(int argc, char** argv)
         }
         openMs.push_back(ms);
         settle();
-        open.push_back(Bench::processTreePss(serverPid));
+        open.push_back(Bench::processTreePssAside(serverPid));
     }
     const double firstMs = openMs.front();
     const double laterMs = Bench::percentile(std::vector<double>(openMs.begin() + 1, openMs.end()), 0.5);
@@ -342,7 +342,7 @@ int main(int argc, char** argv)
     }
     const double completeMs = historyTimer.nsecsElapsed() / 1e6;
     settle();
-    const Bench::TreePss withHistory = Bench::processTreePss(serverPid);
+    const Bench::TreePss withHistory = Bench::processTreePssAside(serverPid);
 
     for (const QPointer<QML::CommunicationsWindow>& window : windows) {
         if (window)
@@ -359,7 +359,7 @@ int main(int argc, char** argv)
         return 1;
     }
     settle();
-    const Bench::TreePss closed = Bench::processTreePss(serverPid);
+    const Bench::TreePss closed = Bench::processTreePssAside(serverPid);
 
     std::printf("%s: history_messages=%d chat_windows=%d platform=%s\n", BenchName, messages,
         int(std::size(ChatContacts)), qPrintable(QGuiApplication::platformName()));

@@ -4,12 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 
 namespace Bench {
 
@@ -55,6 +61,71 @@ inline TreePss processTreePss(qint64 excludedPid = 0)
     }
     return pss;
 }
+
+// processTreePss read on a thread of its own while the event loop runs: the read walks every process's
+// page tables (tens of milliseconds for the program under the sanitizers), which would otherwise stall the
+// GUI thread and leave what it should have answered meanwhile to the next measured phase.
+inline TreePss processTreePssAside(qint64 excludedPid = 0)
+{
+    TreePss pss;
+    QEventLoop loop;
+    std::thread reader([&] {
+        pss = processTreePss(excludedPid);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    reader.join();
+    return pss;
+}
+
+// The highest PSS of this process (programKb of processTreePss) from its making to stop(), read every
+// intervalMs on a thread of its own, so that the readings take nothing from the GUI thread being measured.
+class PeakPss
+{
+public:
+    explicit PeakPss(int intervalMs)
+    {
+        m_Reader = std::thread([this, intervalMs] { read(intervalMs); });
+    }
+    ~PeakPss() { stop(); }
+    PeakPss(const PeakPss&) = delete;
+    PeakPss& operator=(const PeakPss&) = delete;
+
+    // Ends the readings with one last; the highest read.
+    long stop()
+    {
+        if (m_Reader.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Stopping = true;
+            }
+            m_Wake.notify_one();
+            m_Reader.join();
+        }
+        return m_PeakKb;
+    }
+
+private:
+    void read(int intervalMs)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;) {
+            lock.unlock();
+            const long kb = processTreePss().programKb;
+            lock.lock();
+            m_PeakKb = std::max(m_PeakKb, kb);
+            if (m_Stopping)
+                return;
+            m_Wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_Stopping; });
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_Stopping = false;
+    long m_PeakKb = 0;
+    std::thread m_Reader;
+};
 
 // The sum of those lines of this process's /proc/self/smaps_rollup ("Pss:", ...), in kB; -1 when it cannot be read.
 // Safe off the GUI thread.

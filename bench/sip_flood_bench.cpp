@@ -1,7 +1,8 @@
 // Floods of the SIP back end on loopback, with the tests' private Kamailio as the registrar and a
 // scripted sender (tests/support/sip_sender.h): the memory of this process (PSS) signed in, at its
-// highest during each flood (read every 250 ms) and once it has settled (--settle-seconds after its
-// end, longer than the half minute a SIP transaction outlives its answer):
+// highest during each flood (read every 250 ms beside the GUI thread, which answers the flood) and once
+// it has settled (--settle-seconds after its end, longer than the half minute a SIP transaction
+// outlives its answer):
 // 1. --invites INVITEs in --seconds from one user of the registrar, through it, each cancelled
 //    --cancel-ms after it left; how many rang in at the back end (after one call that rang and was
 //    cancelled before, which the figure the floods are measured from includes);
@@ -63,24 +64,21 @@ long restingPss()
     std::vector<long> readings;
     for (int i = 0; i < 5; ++i) {
         idle(400);
-        readings.push_back(Bench::processTreePss().programKb);
+        readings.push_back(Bench::processTreePssAside().programKb);
     }
     std::sort(readings.begin(), readings.end());
     return readings.at(readings.size() / 2);
 }
 
-// The highest PSS of this process while run() runs, read every 250 ms.
+// The highest PSS of this process while run() runs, read every 250 ms beside the GUI thread, which
+// answers the flood.
 long peakPssDuring(const std::function<void(QEventLoop&)>& run)
 {
-    long peak = Bench::processTreePss().programKb;
+    Bench::PeakPss peak(250);
     QEventLoop loop;
-    QTimer sample;
-    QObject::connect(
-        &sample, &QTimer::timeout, &loop, [&] { peak = std::max(peak, Bench::processTreePss().programKb); });
-    sample.start(250);
     run(loop);
     loop.exec();
-    return std::max(peak, Bench::processTreePss().programKb);
+    return peak.stop();
 }
 
 // Sends count INVITEs spread over ms, each cancelled cancelMs after it left (when cancelMs >= 0).
@@ -268,7 +266,7 @@ int main(int argc, char** argv)
 
     // 3. A stranger's connection to each listening port.
     const QList<quint16> ports = listeningTcpPorts();
-    long streamPeak = Bench::processTreePss().programKb;
+    long streamPeak = Bench::processTreePssAside().programKb;
     int taken = 0;
     for (quint16 listening : ports) {
         streamPeak = std::max(streamPeak, peakPssDuring([&](QEventLoop& done) {
