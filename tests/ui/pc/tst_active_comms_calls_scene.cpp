@@ -1,7 +1,8 @@
 // The calls in the active-communications list of the signed-in main window over a live service:
 // keys typed on a selected call reach the service as tones, a call's buttons ask the service and
-// show what it reports, an incoming call is answered or declined from its row, and an active row
-// starts a drag. The dial pad and "Call As:" are tst_active_comms_dialpad_scene's.
+// show what it reports, an incoming call is answered or declined from its row, an active row
+// starts a drag, and Tab goes row by row and on through the rows' buttons, out of the list both ways. The dial pad and
+// "Call As:" are tst_active_comms_dialpad_scene's.
 #include "active_comms_scene_fixture.h"
 #include "isolated_application_main.h"
 #include "support/log_capture.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QQuickWindow>
 #include <QStyleHints>
 #include <QtTest>
 
@@ -32,6 +34,7 @@ private slots:
     void callRowFollowsTheService();
     void answerButtonsAnswerAnIncomingCall();
     void activeRowStartsADrag();
+    void tabGoesThroughTheCallsAndLeavesTheListBothWays();
 };
 
 void TestActiveCommsCallsScene::keysOnASelectedCallAreTones()
@@ -180,6 +183,83 @@ void TestActiveCommsCallsScene::activeRowStartsADrag()
     QVERIFY(formats.contains(QStringLiteral("application/zarn.activecomm.contact")));
     // The selected communication, by its contact's id.
     QCOMPARE(text, QStringLiteral("4"));
+}
+
+// Tab and Shift+Tab step row by row and, past the first or last row (or at once with Ctrl, let go
+// first or not), leave the list; on from there Tab reaches every button of every row. Tab into the
+// list gives it the keys without stepping a row on.
+void TestActiveCommsCallsScene::tabGoesThroughTheCallsAndLeavesTheListBothWays()
+{
+    Vorn::Controllers::CommunicationSession* first = connectedCall(1);
+    Vorn::Controllers::CommunicationSession* second = connectedCall(3);
+    QVERIFY(first && second);
+    const QString firstRow = QStringLiteral("activecomm_%1").arg(first->getId());
+    const QString secondRow = QStringLiteral("activecomm_%1").arg(second->getId());
+    QTRY_VERIFY(item(firstRow) && item(secondRow));
+    m_Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_Window.data()));
+    QVERIFY(m_Scene->waitForFrame());
+    QQuickItem* list = item(QStringLiteral("activeList"));
+    QQuickWindow* scene = m_Window->view()->quickWindow();
+    const auto inList = [list, scene] {
+        const QQuickItem* focused = scene->activeFocusItem();
+        return focused == list || list->isAncestorOf(focused);
+    };
+    const auto current = [list] { return list->property("currentIndex").toInt(); };
+    const auto select = [&](const QString& row) {
+        m_Scene->click(row, Qt::LeftButton, Qt::NoModifier, titlePoint());
+        return QTest::qWaitFor([&] { return item(row)->hasActiveFocus(); });
+    };
+    // The buttons of the rows a user can press.
+    QList<QQuickItem*> buttons;
+    for (const QString& row : {firstRow, secondRow}) {
+        QList<QQuickItem*> items;
+        SceneItems::collect(item(row), &items);
+        for (QQuickItem* candidate : qAsConst(items)) {
+            if (candidate->activeFocusOnTab() && candidate->isVisible() && candidate->isEnabled())
+                buttons << candidate;
+        }
+    }
+    QVERIFY(buttons.size() >= 4);
+
+    // Forward: to the second row, then out and through every button.
+    QVERIFY(select(firstRow));
+    m_Scene->key(Qt::Key_Tab);
+    QTRY_COMPARE(current(), 1);
+    QVERIFY(inList() && item(secondRow)->hasActiveFocus());
+    QList<QQuickItem*> met;
+    for (int press = 0; press < 40 && scene->activeFocusItem() != item(QStringLiteral("searchInput")); ++press) {
+        m_Scene->key(Qt::Key_Tab);
+        met << scene->activeFocusItem();
+    }
+    for (QQuickItem* button : qAsConst(buttons))
+        QVERIFY2(met.contains(button), qPrintable(button->objectName() + QStringLiteral(" not reached")));
+    QCOMPARE(scene->activeFocusItem(), item(QStringLiteral("searchInput")));
+
+    // Back: to the first row, then out before the list.
+    QVERIFY(select(secondRow));
+    m_Scene->key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(current(), 0);
+    QVERIFY(inList());
+    m_Scene->key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(!inList());
+    // Tab from there comes back into the list, its row as it was.
+    m_Scene->key(Qt::Key_Tab);
+    QTRY_VERIFY(inList());
+    QCOMPARE(current(), 0);
+
+    // Ctrl goes on to the rows' buttons at once, whichever key is let go first (a row not selected
+    // is clicked each time: a click on the selected row leaves the keys where they are).
+    const QList<QPair<QString, Qt::KeyboardModifiers>> ctrlCases {
+        {secondRow, Qt::ControlModifier}, {firstRow, Qt::NoModifier}};
+    for (const auto& ctrlCase : ctrlCases) {
+        QVERIFY(select(ctrlCase.first));
+        const int row = current();
+        QTest::keyPress(m_Scene->view(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(m_Scene->view(), Qt::Key_Tab, ctrlCase.second);
+        QTRY_VERIFY(buttons.contains(scene->activeFocusItem()));
+        QCOMPARE(current(), row);
+    }
 }
 
 int main(int argc, char** argv)

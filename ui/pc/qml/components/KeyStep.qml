@@ -26,4 +26,11 @@ QtObject {
         const same = event.key === key || (isTab(event.key) && isTab(key))
         return { key: same ? key : 0, modifiers: same ? modifiers : Qt.NoModifier }
     }
+
+    // The list gives the keys to the next Tab stop after it (before it, going back).
+    function leave(list, forward) {
+        const next = list.nextItemInFocusChain(forward)
+        if (next && next !== list)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
 }

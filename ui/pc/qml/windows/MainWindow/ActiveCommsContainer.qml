@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Kalvos 1.0 as K
 import controls.ScrollBar 1.0
 import controls.Indicators 1.0
+import components 1.0
 import windows.MainWindow.ActiveCommunications 1.0
 
 // The communications under way, above the search field: a header that opens and closes the list
@@ -102,6 +103,8 @@ Rectangle {
         anchors.topMargin: container.headerHeight
         anchors.bottom: closingLine.top
         clip: true
+        // A Tab stop while it has rows, as the contact list.
+        activeFocusOnTab: count > 0
         currentIndex: -1
         highlightFollowsCurrentItem: false
         interactive: contentHeight > height
@@ -139,14 +142,20 @@ Rectangle {
             if (list.currentItem)
                 list.currentItem.openContextMenu(Qt.NoModifier)
         }
+        KeyStep { id: keyStep }
         Keys.onReleased: {
-            if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
-                container.mainWindow.moveSelection(event.key === Qt.Key_Backtab, false)
+            const pressed = keyStep.release(event)
+            if (keyStep.isTab(pressed.key)) {
+                // Row by row; past the last row (or at once with Ctrl) on to the next control.
+                const back = pressed.key === Qt.Key_Backtab
+                if ((pressed.modifiers & Qt.ControlModifier) || !container.mainWindow.moveSelection(back, false))
+                    keyStep.leave(list, !back)
                 event.accepted = true
             }
         }
         Keys.onPressed: {
-            if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+            keyStep.press(event)
+            if (keyStep.isTab(event.key)) {
                 event.accepted = true
             } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 container.mainWindow.triggerDefaultAction()

@@ -148,7 +148,7 @@ Rectangle {
                 // Row by row; past the last row (or at once with Ctrl) on to the next control.
                 const back = pressed.key === Qt.Key_Backtab
                 if ((pressed.modifiers & Qt.ControlModifier) || !container.mainWindow.moveSelection(back))
-                    contactList.leaveByTab(!back)
+                    keyStep.leave(contactList, !back)
                 event.accepted = true
             } else if (pressed.key === Qt.Key_Delete || pressed.key === Qt.Key_Backspace) {
                 container.mainWindow.triggerDeleteAction(pressed.key)
@@ -163,12 +163,6 @@ Rectangle {
                 container.mainWindow.triggerDefaultAction()
                 event.accepted = true
             }
-        }
-
-        function leaveByTab(forward) {
-            const next = contactList.nextItemInFocusChain(forward)
-            if (next && next !== contactList)
-                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
         }
 
         Component.onCompleted: forceActiveFocus()
