@@ -79,6 +79,8 @@ SessionManager::SessionManager(Vorn::Backend::Service* service,
     setExecutiveHandler(new Controllers::ExecutiveHandler(this));
     getCommsSessionController()->setExecutiveHandler(getExecutiveHandler());
     m_ReconnectTimer.setSingleShot(true);
+    // A coarse timer may go off up to a twentieth early: no try comes before its wait is over.
+    m_ReconnectTimer.setTimerType(Qt::PreciseTimer);
     ZU_CONNECT(&m_ReconnectTimer, &QTimer::timeout, this, &SessionManager::connectToService);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -170,6 +171,7 @@ private slots:
     void userDirectory_data();
     void userDirectory();
     void dropAndReconnect();
+    void reconnectionWaitsItsWholeDelay();
     void reconnectionGivesUp();
     void reconnectionKeepsTryingByDefault();
     void reconnectionEndsOnlyForCertificate_data();
@@ -539,6 +541,39 @@ void TestSessionLifecycle::dropAndReconnect()
     QVERIFY(!SimFixtures::logMentions(fixture.service, QStringLiteral("alice-secret-1")));
     QCOMPARE(log.lines.count(QStringLiteral("opened")), 1);
     QVERIFY(!log.lines.contains(QStringLiteral("closed")));
+}
+
+void TestSessionLifecycle::reconnectionWaitsItsWholeDelay()
+{
+    LifecycleFixture fixture;
+    Vorn::Sessions::SessionManager::Options options;
+    options.reconnectDelay = 1000;
+    options.reconnectDelayMax = 1000;
+    options.reconnectJitter = 0;
+    fixture.client.setSessionOptions(options);
+    ClientLog log(fixture.client);
+    QVERIFY(fixture.signInAlice(log));
+    QElapsedTimer sinceDrop;
+    qint64 waited = -1;
+    connect(&fixture.service, &Vorn::Sim::Service::connectAttempted, this, [&sinceDrop, &waited] {
+        if (waited < 0)
+            waited = sinceDrop.elapsed();
+    });
+
+    // Dropped just after a whole second of the timers' clock, where the system would wake a timer
+    // that may go off up to a twentieth early: the try still waits the whole second.
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 fraction = clock.msecsSinceReference() % 1000;
+            return fraction >= 5 && fraction < 35;
+        },
+        2000));
+    sinceDrop.start();
+    fixture.service.dropConnections();
+    QVERIFY(log.waitFor(QStringLiteral("reconnectingFinished")));
+    QVERIFY2(waited >= options.reconnectDelay, qPrintable(QString::number(waited)));
 }
 
 void TestSessionLifecycle::reconnectionGivesUp()
