@@ -424,10 +424,11 @@ QByteArray PrivateKamailio::configuration() const
           "\tremove_hf(\"Route\");\n"
         + presenceRequests
         + "\tif (is_method(\"INVITE|SUBSCRIBE\")) { record_route(); }\n"
+          // Logged before save() answers: a test that saw the client registered finds it in the log.
           "\tif (is_method(\"REGISTER\")) {\n"
-          "\t\tif (!save(\"location\")) { sl_reply_error(); exit; }\n"
           "\t\txlog(\"L_NOTICE\", \"REGISTER of $fU accepted, Call-ID $ci\\n\");\n"
           "\t\txlog(\"L_NOTICE\", \"Contact of $fU: $ct\\n\");\n"
+          "\t\tif (!save(\"location\")) { xlog(\"L_ERR\", \"REGISTER of $fU not saved\\n\"); sl_reply_error(); }\n"
           "\t\texit;\n"
           "\t}\n"
           "\tif ($rU == $null) { sl_send_reply(\"484\", \"Address Incomplete\"); exit; }\n"
