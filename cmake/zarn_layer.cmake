@@ -103,6 +103,12 @@ function(zarn_add_layer target headers)
   if(CCACHE_PROGRAM)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
       "${CMAKE_SOURCE_DIR}/cmake/layer_compile.sh;${CMAKE_SOURCE_DIR};${CMAKE_BINARY_DIR};${CCACHE_PROGRAM}")
+    # A precompiled header without the launcher's digest beside it may have come from another clone's
+    # cache entry, naming that clone's files: it is made again.
+    set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.pch)
+    if(EXISTS ${pch} AND NOT EXISTS ${pch}.sum)
+      file(REMOVE ${pch})
+    endif()
   endif()
 endfunction()
 
