@@ -2,11 +2,10 @@
 #include "support/xmpp_peer.h"
 
 #include <QFileInfo>
-#include <QTcpServer>
 #include <QtTest>
 
 // The test server's starts (the one ZARN_XMPP_SERVER names): a start that fails, a second server
-// beside it, a port another program took.
+// beside it. A restart on a port another program took is tst_vorn_private_xmpp_server_restart.
 class TestPrivateXmppServerStarts : public PrivateServerFixture
 {
     Q_OBJECT
@@ -15,7 +14,6 @@ private slots:
     void cleanup() { cleanupServer(); }
     void failedStartCarriesTheLog();
     void secondServerRunsBesideTheFirst();
-    void restartRefusesATakenPort();
 };
 
 void TestPrivateXmppServerStarts::failedStartCarriesTheLog()
@@ -44,21 +42,6 @@ void TestPrivateXmppServerStarts::secondServerRunsBesideTheFirst()
     other->stop();
     QVERIFY(there.waitForDisconnected());
     QVERIFY(here.sync());
-}
-
-// The clients know the port, so a restart does not move to another one; nor does it take another
-// program's listener for the server.
-void TestPrivateXmppServerStarts::restartRefusesATakenPort()
-{
-    m_Server.stop();
-    QTcpServer squatter;
-    QVERIFY(squatter.listen(QHostAddress::LocalHost, quint16(m_Server.port())));
-    QString error;
-    QVERIFY(!m_Server.start(&error));
-    QVERIFY2(error.contains(QLatin1String("taken")), qPrintable(error));
-    QVERIFY(!m_Server.isRunning());
-    squatter.close();
-    QVERIFY2(m_Server.start(&error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestPrivateXmppServerStarts)
