@@ -1,12 +1,13 @@
+// The web view item (QDeclarativeWebView2): what the program and its pages may load, the program's
+// objects only in its own pages, load states and HTTP errors, arguments pushed as data, the mouse,
+// wheel, copying and drops, visibility and layout. What links and new windows do is
+// tst_web_view_links, over the same fixture.
 #include "libqml/items/webview/qdeclarative_web_page.h"
 #include "libqml/items/webview/qdeclarative_web_view2.h"
-#include "support/desktop_url_capture.h"
 #include "support/leak_check.h"
 #include "support/log_capture.h"
-#include "support/loopback_http_server.h"
 #include "support/program_graphics_main.h"
-#include "support/qml_scene.h"
-#include "support/temp_xdg_dirs.h"
+#include "web_view_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,73 +17,21 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <memory>
+using namespace WebViewTest;
 
-namespace {
-
-// Generous: the first page starts the web engine's processes.
-constexpr int LoadTimeout = 30000;
-
-const QByteArray Scene = R"(
-import QtQuick 2.15
-import Kalvos 1.0
-
-Item {
-    width: 400
-    height: 300
-    property var zarnLinks: []
-
-    QtObject {
-        id: bridge
-        objectName: "bridge"
-        property string received
-        WebView2.windowObjectName: "qml"
-        function ping(text) { received = text; }
-    }
-    QtObject {
-        id: unnamed
-        objectName: "unnamed"
-        property string received
-        function ping(text) { received = text; }
-    }
-    WebView2 {
-        objectName: "web"
-        anchors.fill: parent
-        javaScriptWindowObjects: [bridge, unnamed]
-        onZarnLinkClicked: zarnLinks = zarnLinks.concat([url])
-    }
-}
-)";
-
-// Tells in its title whether the channel's transport, the page's only way to the program's
-// objects, reached the document; it is there before the page's first script runs, or never.
-const QByteArray ProbePage = "<html><head><title>loading</title></head><body><script>"
-                             "document.title = 'qt:' + typeof qt;"
-                             "</script></body></html>";
-
-const QStringList CapturedSchemes = {"http", "https", "mailto", "file", "ftp", "javascript", "zarn", "callto"};
-
-QString linkPage(const QString& href, const QString& target)
-{
-    // A link over the whole view; the title turns "ready" once the page has drawn twice.
-    return QStringLiteral("<html><body style='margin:0'><a id='link' href='%1' target='%2' "
-                          "style='display:block;width:100%;height:300px'>link</a><script>"
-                          "requestAnimationFrame(function() { requestAnimationFrame(function() {"
-                          " document.title = 'ready'; }); });</script></body></html>")
-        .arg(href, target);
-}
-
-} // namespace
-
-class TestWebView : public QObject
+class TestWebView : public WebViewFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
+    void initTestCase() { setUp(); }
+    void init() { openScene(); }
+    void cleanup() { closeScene(); }
+    void cleanupTestCase()
+    {
+        tearDown();
+        ZARN_VERIFY_NO_LEAKS();
+    }
 
     void idleViewStartsNoEngine();
     void htmlAndUrlProperties();
@@ -91,12 +40,6 @@ private slots:
     void settingsReachThePage();
     void windowObjectsOnlyForLocalContent_data();
     void windowObjectsOnlyForLocalContent();
-    void linkClicks_data();
-    void linkClicks();
-    void linkNavigatesInViewWhenNotDelegating();
-    void newWindowOpensInTheGivenComponent();
-    void newWindowFollowsTheLinkPolicy_data();
-    void newWindowFollowsTheLinkPolicy();
     void httpErrors_data();
     void httpErrors();
     void sameUrlLoadsAgainOnlyAfterFailure();
@@ -110,76 +53,7 @@ private slots:
     void hiddenWithItsView();
     void pageLaysOutAtThePreferredSize_data();
     void pageLaysOutAtThePreferredSize();
-    void statusTextNamesTheLinkUnderTheMouse();
-
-private:
-    QDeclarativeWebView2* web() const;
-    bool loadHtml(const QString& html);
-    bool waitForTitle(const QString& title);
-
-    TempXdgDirs* m_Dirs = nullptr;
-    LoopbackHttpServer* m_Server = nullptr;
-    std::unique_ptr<DesktopUrlCapture> m_Opener;
-    QmlScene* m_Scene = nullptr;
 };
-
-void TestWebView::initTestCase()
-{
-    qRegisterMetaType<QDeclarativeWebView2::Status>();
-    m_Dirs = new TempXdgDirs;
-    m_Server = new LoopbackHttpServer(this);
-    QVERIFY(m_Server->isListening());
-    m_Server->route("/ok", 200, "<html><head><title>OK page</title></head><body>fine</body></html>");
-    m_Server->route("/missing", 404, "<html><head><title>Not here</title></head><body>404</body></html>");
-    m_Server->route("/broken", 500, "<html><head><title>Broken</title></head><body>500</body></html>");
-    m_Server->route("/probe", 200, ProbePage);
-    m_Opener = std::make_unique<DesktopUrlCapture>(CapturedSchemes);
-}
-
-void TestWebView::init()
-{
-    m_Opener->opened.clear();
-    m_Scene = new QmlScene;
-    QVERIFY2(m_Scene->loadText(Scene), qPrintable(m_Scene->errors()));
-    QVERIFY(web());
-}
-
-void TestWebView::cleanup()
-{
-    delete m_Scene;
-    m_Scene = nullptr;
-}
-
-void TestWebView::cleanupTestCase()
-{
-    m_Opener.reset();
-    delete m_Dirs;
-    ZARN_VERIFY_NO_LEAKS();
-}
-
-QDeclarativeWebView2* TestWebView::web() const
-{
-    return qobject_cast<QDeclarativeWebView2*>(m_Scene->item(QStringLiteral("web")));
-}
-
-bool TestWebView::loadHtml(const QString& html)
-{
-    QSignalSpy finished(web(), &QDeclarativeWebView2::loadFinished);
-    web()->setHtml(html);
-    return finished.wait(LoadTimeout);
-}
-
-bool TestWebView::waitForTitle(const QString& title)
-{
-    QSignalSpy titles(web(), &QDeclarativeWebView2::titleChanged);
-    while (web()->title() != title) {
-        if (!titles.wait(LoadTimeout)) {
-            qWarning().noquote() << "title is" << web()->title() << "not" << title;
-            return false;
-        }
-    }
-    return true;
-}
 
 void TestWebView::idleViewStartsNoEngine()
 {
@@ -316,218 +190,6 @@ void TestWebView::windowObjectsOnlyForLocalContent()
         web()->setHtml(QStringLiteral("<html><body><script>location.href = '%1';</script></body></html>").arg(remote));
     QVERIFY(waitForTitle(QStringLiteral("qt:undefined")));
     QCOMPARE(m_Server->hits("/probe"), remoteHits + 1);
-}
-
-void TestWebView::linkClicks_data()
-{
-    QTest::addColumn<bool>("dontDelegate");
-    QTest::addColumn<QString>("href");
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("desktop"); // what the desktop opens, if anything
-    QTest::addColumn<QString>("program"); // the room-join link the program gets, if any
-    QTest::addColumn<bool>("refused"); // logged as refused
-
-    QTest::newRow("http") << false << "http://example.com/a"
-                          << ""
-                          << "http://example.com/a"
-                          << "" << false;
-    QTest::newRow("https") << false << "https://example.com/b?c=d"
-                           << ""
-                           << "https://example.com/b?c=d"
-                           << "" << false;
-    QTest::newRow("mailto") << false << "mailto:someone@example.com"
-                            << ""
-                            << "mailto:someone@example.com"
-                            << "" << false;
-    QTest::newRow("zarn") << false << "zarn:Y2FsbD0iMTIzIg=="
-                          << ""
-                          << ""
-                          << "zarn:Y2FsbD0iMTIzIg==" << false;
-    QTest::newRow("file") << false << "file:///etc/passwd"
-                          << ""
-                          << ""
-                          << "" << true;
-    QTest::newRow("ftp") << false << "ftp://example.com/f"
-                         << ""
-                         << ""
-                         << "" << true;
-    QTest::newRow("other program's scheme") << false << "callto:123"
-                                            << ""
-                                            << ""
-                                            << "" << true;
-    QTest::newRow("javascript") << false << "javascript:void(0)"
-                                << ""
-                                << ""
-                                << "" << false;
-    QTest::newRow("new window, https") << false << "https://example.com/n"
-                                       << "_blank"
-                                       << "https://example.com/n"
-                                       << "" << false;
-    QTest::newRow("new window, file") << false << "file:///etc/hosts"
-                                      << "_blank"
-                                      << ""
-                                      << "" << true;
-    QTest::newRow("not delegating, mailto") << true << "mailto:x@example.com"
-                                            << ""
-                                            << "mailto:x@example.com"
-                                            << "" << false;
-    QTest::newRow("not delegating, zarn") << true << "zarn:YWJj"
-                                          << ""
-                                          << ""
-                                          << "zarn:YWJj" << false;
-    QTest::newRow("not delegating, file") << true << "file:///etc/passwd"
-                                          << ""
-                                          << ""
-                                          << "" << true;
-}
-
-void TestWebView::linkClicks()
-{
-    QFETCH(bool, dontDelegate);
-    QFETCH(QString, href);
-    QFETCH(QString, target);
-    QFETCH(QString, desktop);
-    QFETCH(QString, program);
-    QFETCH(bool, refused);
-
-    web()->setDontDelegate(dontDelegate);
-    QVERIFY(loadHtml(linkPage(href, target)));
-    QVERIFY(waitForTitle(QStringLiteral("ready")));
-    LogCapture log;
-    m_Scene->click(QStringLiteral("web"));
-
-    if (!desktop.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(m_Opener->opened.size(), 1, LoadTimeout);
-    if (!program.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(m_Scene->property(QString(), "zarnLinks").toStringList().size(), 1, LoadTimeout);
-    if (refused) {
-        QTRY_VERIFY_WITH_TIMEOUT(!log.messages(Zu::Core::Logging::Warning).isEmpty(), LoadTimeout);
-        QVERIFY2(log.messages(Zu::Core::Logging::Warning).first().startsWith(QLatin1String("Refused")),
-            qPrintable(log.messages().join(QLatin1Char('\n'))));
-    }
-    // Whatever happened has happened once the page answers a script after the click.
-    QSignalSpy answered(web(), &QDeclarativeWebView2::titleChanged);
-    web()->evaluateJavaScript(QStringLiteral("document.title = 'after click';"));
-    QVERIFY(answered.wait(LoadTimeout));
-
-    QCOMPARE(m_Opener->opened, desktop.isEmpty() ? QList<QUrl>() : QList<QUrl> {QUrl(desktop)});
-    QCOMPARE(m_Scene->property(QString(), "zarnLinks").toStringList(),
-        program.isEmpty() ? QStringList() : QStringList {program});
-    // The view stays on its page.
-    QVERIFY(web()->url().isEmpty());
-}
-
-void TestWebView::linkNavigatesInViewWhenNotDelegating()
-{
-    const QUrl target(m_Server->url(QStringLiteral("/ok")));
-    web()->setDontDelegate(true);
-    QVERIFY(web()->dontDelegate());
-    QVERIFY(loadHtml(linkPage(target.toString(), QString())));
-    QVERIFY(waitForTitle(QStringLiteral("ready")));
-    QSignalSpy urlChanged(web(), &QDeclarativeWebView2::urlChanged);
-    QSignalSpy finished(web(), &QDeclarativeWebView2::loadFinished);
-    m_Scene->click(QStringLiteral("web"));
-    QVERIFY(finished.wait(LoadTimeout));
-    QVERIFY(waitForTitle(QStringLiteral("OK page")));
-    QCOMPARE(web()->url(), target);
-    QCOMPARE(urlChanged.count(), 1);
-    QCOMPARE(web()->status(), QDeclarativeWebView2::Ready);
-    QVERIFY(m_Opener->opened.isEmpty());
-}
-
-void TestWebView::newWindowOpensInTheGivenComponent()
-{
-    QmlScene scene;
-    QVERIFY(scene.loadText("import QtQuick 2.15\nimport Kalvos 1.0\n"
-                           "Item {\n"
-                           "  width: 400; height: 300\n"
-                           "  Item { id: windows; objectName: 'windows' }\n"
-                           "  Component { id: popup; Item { WebView2 { objectName: 'popup'; dontDelegate: true } } }\n"
-                           "  WebView2 { objectName: 'web'; anchors.fill: parent; dontDelegate: true;\n"
-                           "    newWindowComponent: popup; newWindowParent: windows }\n"
-                           "}\n"));
-    auto* view = qobject_cast<QDeclarativeWebView2*>(scene.item(QStringLiteral("web")));
-    QVERIFY(view);
-    QSignalSpy finished(view, &QDeclarativeWebView2::loadFinished);
-    const QUrl target(m_Server->url(QStringLiteral("/ok")));
-    view->setHtml(linkPage(target.toString(), QStringLiteral("_blank")));
-    QVERIFY(finished.wait(LoadTimeout));
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("ready"), LoadTimeout);
-    scene.click(QStringLiteral("web"));
-    QTRY_VERIFY_WITH_TIMEOUT(scene.item(QStringLiteral("popup")), LoadTimeout);
-    auto* popup = qobject_cast<QDeclarativeWebView2*>(scene.item(QStringLiteral("popup")));
-    QVERIFY(popup);
-    QCOMPARE(popup->url(), target);
-    QVERIFY(scene.item(QStringLiteral("windows"))->isAncestorOf(popup));
-    QTRY_COMPARE_WITH_TIMEOUT(popup->title(), QStringLiteral("OK page"), LoadTimeout);
-    QVERIFY(m_Opener->opened.isEmpty());
-    // The window is the page's: nothing it shows counts as the program's own, so no local document
-    // in it ever gets the program's objects.
-    QVERIFY(popup->page()->openedByPage());
-    QVERIFY(!view->page()->openedByPage());
-    QVERIFY(popup->page()->acceptNavigation(
-        QUrl(QStringLiteral("qrc:/web_view_test/probe.html")), QDeclarativeWebPage::BackForwardNavigation, true));
-    QVERIFY(!popup->page()->channelPublished());
-    QVERIFY(!popup->page()->acceptNavigation(
-        QUrl(QStringLiteral("qrc:/web_view_test/probe.html")), QDeclarativeWebPage::TypedNavigation, true));
-    QVERIFY(!popup->page()->channelPublished());
-}
-
-void TestWebView::newWindowFollowsTheLinkPolicy_data()
-{
-    QTest::addColumn<QString>("href");
-    QTest::addColumn<QString>("desktop"); // what the desktop opens, if anything
-    QTest::addColumn<QString>("program"); // the room-join link the program gets, if any
-
-    QTest::newRow("file") << "file:///etc/hosts"
-                          << ""
-                          << "";
-    QTest::newRow("data") << "data:text/html,<title>chosen</title>"
-                          << ""
-                          << "";
-    QTest::newRow("mailto") << "mailto:x@example.com"
-                            << "mailto:x@example.com"
-                            << "";
-    QTest::newRow("zarn") << "zarn:YWJj"
-                          << ""
-                          << "zarn:YWJj";
-}
-
-void TestWebView::newWindowFollowsTheLinkPolicy()
-{
-    QFETCH(QString, href);
-    QFETCH(QString, desktop);
-    QFETCH(QString, program);
-
-    // A view that would open pages' windows in a view of its own, with the program's objects in it.
-    QmlScene scene;
-    QVERIFY(scene.loadText("import QtQuick 2.15\nimport Kalvos 1.0\n"
-                           "Item {\n"
-                           "  width: 400; height: 300\n"
-                           "  property var zarnLinks: []\n"
-                           "  QtObject { id: bridge; WebView2.windowObjectName: 'qml' }\n"
-                           "  Item { id: windows; objectName: 'windows' }\n"
-                           "  Component { id: popup; Item { WebView2 { objectName: 'popup'; dontDelegate: true;\n"
-                           "    javaScriptWindowObjects: [bridge] } } }\n"
-                           "  WebView2 { objectName: 'web'; anchors.fill: parent; dontDelegate: true;\n"
-                           "    newWindowComponent: popup; newWindowParent: windows;\n"
-                           "    onZarnLinkClicked: zarnLinks = zarnLinks.concat([url]) }\n"
-                           "}\n"));
-    auto* view = qobject_cast<QDeclarativeWebView2*>(scene.item(QStringLiteral("web")));
-    QVERIFY(view);
-
-    // The engine's request, as a page's script or a link with a target makes it.
-    LogCapture log;
-    view->page()->onNewViewRequested(QUrl(href));
-
-    QCOMPARE(scene.item(QStringLiteral("popup")), nullptr);
-    QCOMPARE(m_Opener->opened, desktop.isEmpty() ? QList<QUrl>() : QList<QUrl> {QUrl(desktop)});
-    QCOMPARE(scene.property(QString(), "zarnLinks").toStringList(),
-        program.isEmpty() ? QStringList() : QStringList {program});
-    if (desktop.isEmpty() && program.isEmpty())
-        QCOMPARE(log.count(Zu::Core::Logging::Warning,
-                     QStringLiteral("Refused to open a link of scheme ") + QUrl(href).scheme()),
-            1);
 }
 
 void TestWebView::httpErrors_data()
@@ -768,22 +430,6 @@ void TestWebView::pageLaysOutAtThePreferredSize()
     QCOMPARE(heights.count(), height != 0 ? 1 : 0);
     QCOMPARE(web()->preferredWidth(), width);
     QVERIFY(waitForTitle(laidOut));
-}
-
-void TestWebView::statusTextNamesTheLinkUnderTheMouse()
-{
-    const QString href = QStringLiteral("http://example.com/<b>hover</b>");
-    QVERIFY(loadHtml(linkPage(href, QString())));
-    QVERIFY(waitForTitle(QStringLiteral("ready")));
-    QCOMPARE(web()->statusText(), QString());
-    QSignalSpy changed(web(), &QDeclarativeWebView2::statusTextChanged);
-    m_Scene->hover(QStringLiteral("web"));
-    QTRY_COMPARE_WITH_TIMEOUT(web()->statusText(), QUrl(href).toString(), LoadTimeout);
-    QCOMPARE(changed.count(), 1);
-    // Another page under the mouse has no link there.
-    QVERIFY(loadHtml(QStringLiteral("<html><body>plain</body></html>")));
-    m_Scene->hover(QStringLiteral("web"), QPointF(10, 10));
-    QTRY_COMPARE_WITH_TIMEOUT(web()->statusText(), QString(), LoadTimeout);
 }
 
 int main(int argc, char** argv)
