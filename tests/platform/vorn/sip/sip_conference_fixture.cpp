@@ -60,7 +60,7 @@ QHash<QString, double> SipConferenceFixture::recordedNow(const QStringList& part
 
 bool SipConferenceFixture::recordMore(const QHash<QString, double>& from, double seconds)
 {
-    return QTest::qWaitFor(
+    const bool recorded = QTest::qWaitFor(
         [&] {
             for (auto at = from.cbegin(); at != from.cend(); ++at) {
                 if (ToneFiles::recordedSeconds(heard(at.key())) < at.value() + seconds)
@@ -69,6 +69,21 @@ bool SipConferenceFixture::recordMore(const QHash<QString, double>& from, double
             return true;
         },
         Timeout);
+    if (!recorded) {
+        // What each party's side saw, for a run that failed on a loaded machine.
+        const QHash<QString, SipPeer*> peers {{Bob, m_Bob.get()}, {Carol, m_Carol.get()}, {Dave, m_Dave.get()}};
+        for (auto at = from.cbegin(); at != from.cend(); ++at) {
+            const SipPeer* peer = peers.value(at.key());
+            QStringList states;
+            for (const SipPeer::CallState state : peer ? peer->callStates() : QList<SipPeer::CallState>())
+                states.append(QString::fromLatin1(QMetaEnum::fromType<SipPeer::CallState>().valueToKey(int(state))));
+            qWarning("%s recorded %f s (from %f), received %llu audio packets, call states %s", qPrintable(at.key()),
+                ToneFiles::recordedSeconds(heard(at.key())), at.value(),
+                peer ? static_cast<unsigned long long>(peer->audioPacketsReceived()) : 0ULL,
+                qPrintable(states.join(QLatin1Char(' '))));
+        }
+    }
+    return recorded;
 }
 
 bool SipConferenceFixture::heardEachOther(const QHash<QString, int>& tones, const QHash<QString, double>& from) const
