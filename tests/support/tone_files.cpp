@@ -133,22 +133,28 @@ double toneShare(const QString& path, int frequency, double fromSecond)
     return energy > 0 ? tone / energy : 0;
 }
 
-double recordedSeconds(const QString& path)
+double recordedSeconds(const QString& path, RecordFormat whileOpen)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray header = file.read(HeaderSize);
-    if (header.size() < HeaderSize || !header.startsWith("RIFF"))
+    if (header.size() < HeaderSize)
         return 0;
-    QDataStream in(header.mid(22));
-    in.setByteOrder(QDataStream::LittleEndian);
-    quint16 channels = 0;
-    quint32 rate = 0;
-    in >> channels >> rate;
-    if (channels == 0 || rate == 0)
+    RecordFormat format = whileOpen;
+    if (header.startsWith("RIFF")) {
+        QDataStream in(header.mid(22));
+        in.setByteOrder(QDataStream::LittleEndian);
+        quint16 channels = 0;
+        quint32 rate = 0;
+        in >> channels >> rate;
+        format = {int(rate), int(channels)};
+    } else if (header.count('\0') != HeaderSize) {
         return 0;
-    return double(file.size() - HeaderSize) / (2.0 * channels * rate);
+    }
+    if (format.channels <= 0 || format.rate <= 0)
+        return 0;
+    return double(file.size() - HeaderSize) / (2.0 * format.channels * format.rate);
 }
 
 } // namespace ToneFiles

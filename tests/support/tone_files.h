@@ -14,8 +14,16 @@ bool writeTone(const QString& path, int frequency, int seconds);
 // WAV (a recording is one only once closed) or holds no sound from there.
 double toneShare(const QString& path, int frequency, double fromSecond = 0.5);
 
-// How many seconds a recording under way holds so far (the recorder's 44-byte header, then its
-// samples); 0 for one that has not started.
-double recordedSeconds(const QString& path);
+// What a recorder writes its 16-bit linear samples at.
+struct RecordFormat
+{
+    int rate = 0;
+    int channels = 0;
+};
+
+// How many seconds a recording under way holds so far: a 44-byte header, then its samples. The
+// recorder fills the header in only when it closes the file (zeros till then), so a file whose header
+// is still zeros is counted in the format given; 0 for one that has not started or is no such file.
+double recordedSeconds(const QString& path, RecordFormat whileOpen);
 
 } // namespace ToneFiles

@@ -2,12 +2,17 @@
 
 #include "support/tone_files.h"
 
+#include <QFileInfo>
+
 namespace {
 
 // Of what was recorded since the mix began, the share each other party's tone must reach
 // (several voices share it), and the most of one's own it may hold.
 constexpr double HeardInTheMix = 0.15;
 constexpr double Echoed = 0.05;
+// What the parties' recorders write (their closed files' headers say so): the calls' G722 decodes to
+// 16 kHz mono.
+constexpr ToneFiles::RecordFormat PartiesRecord {16000, 1};
 
 } // namespace
 
@@ -54,7 +59,7 @@ QHash<QString, double> SipConferenceFixture::recordedNow(const QStringList& part
 {
     QHash<QString, double> result;
     for (const QString& party : parties)
-        result.insert(party, ToneFiles::recordedSeconds(heard(party)));
+        result.insert(party, ToneFiles::recordedSeconds(heard(party), PartiesRecord));
     return result;
 }
 
@@ -63,7 +68,7 @@ bool SipConferenceFixture::recordMore(const QHash<QString, double>& from, double
     const bool recorded = QTest::qWaitFor(
         [&] {
             for (auto at = from.cbegin(); at != from.cend(); ++at) {
-                if (ToneFiles::recordedSeconds(heard(at.key())) < at.value() + seconds)
+                if (ToneFiles::recordedSeconds(heard(at.key()), PartiesRecord) < at.value() + seconds)
                     return false;
             }
             return true;
@@ -77,8 +82,9 @@ bool SipConferenceFixture::recordMore(const QHash<QString, double>& from, double
             QStringList states;
             for (const SipPeer::CallState state : peer ? peer->callStates() : QList<SipPeer::CallState>())
                 states.append(QString::fromLatin1(QMetaEnum::fromType<SipPeer::CallState>().valueToKey(int(state))));
-            qWarning("%s recorded %f s (from %f), received %llu audio packets, call states %s", qPrintable(at.key()),
-                ToneFiles::recordedSeconds(heard(at.key())), at.value(),
+            qWarning("%s recorded %f s (from %f) in %lld bytes, received %llu audio packets, call states %s",
+                qPrintable(at.key()), ToneFiles::recordedSeconds(heard(at.key()), PartiesRecord), at.value(),
+                QFileInfo(heard(at.key())).size(),
                 peer ? static_cast<unsigned long long>(peer->audioPacketsReceived()) : 0ULL,
                 qPrintable(states.join(QLatin1Char(' '))));
         }
