@@ -9,6 +9,7 @@
 #include <QXmppLogger.h>
 #include <QXmppMucIq.h>
 #include <QXmppMucManager.h>
+#include <QXmppOutgoingClient.h>
 #include <QXmppPingIq.h>
 #include <QXmppRosterManager.h>
 #include <QXmppUtils.h>
@@ -110,9 +111,23 @@ void XmppPeer::signOut()
 {
     if (m_Client.state() == QXmppClient::DisconnectedState)
         return;
-    // The client calls itself disconnected while its socket still closes, and a sign-in on a closing
-    // socket fails: wait for the socket.
     const int before = m_Disconnections;
+    auto* stream = m_Client.findChild<QXmppOutgoingClient*>();
+    if (m_Client.isConnected() && stream) {
+        // QXmpp closes its socket right after its stream's end, and a socket closed with unread data
+        // resets the connection: the server loses what it had not read yet (the last presence, the
+        // end), and with stream management keeps the session for a resumption. So end the stream
+        // here and read on until the server, having read it all, closes.
+        m_SigningOut = true;
+        m_Client.sendPacket(QXmppPresence(QXmppPresence::Unavailable));
+        stream->sendData(QByteArrayLiteral("</stream:stream>"));
+        if (!QTest::qWaitFor([&] { return m_Disconnections > before; }, Timeout))
+            qWarning("The XMPP server did not end the peer's stream");
+        m_SigningOut = false;
+    }
+    // Also forgets the stream, so that the next sign-in does not try to resume it. The client calls
+    // itself disconnected while its socket still closes, and a sign-in on a closing socket fails:
+    // wait for the socket.
     m_Client.disconnectFromServer();
     if (!QTest::qWaitFor([&] { return m_Disconnections > before; }, Timeout))
         qWarning("The XMPP peer's connection did not close");
@@ -393,7 +408,8 @@ void XmppPeer::onMessage(const QXmppMessage& message)
 {
     if (!message.receiptId().isEmpty())
         m_Receipted << message.receiptId();
-    if (message.isReceiptRequested() && m_AnswersReceipts && message.type() != QXmppMessage::Error
+    // Nothing follows the stream's end.
+    if (message.isReceiptRequested() && m_AnswersReceipts && !m_SigningOut && message.type() != QXmppMessage::Error
         && !message.id().isEmpty()) {
         QXmppMessage receipt(QString(), message.from());
         receipt.setType(message.type());

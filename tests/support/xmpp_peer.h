@@ -41,6 +41,8 @@ public:
     // finishSignIn() of each, which waits as signIn() does.
     void startSignIn(const QXmppConfiguration& configuration);
     bool finishSignIn(QString* error = nullptr);
+    // Ends the stream with an unavailable presence and waits (within Timeout) until the server, having
+    // read both, closes the connection.
     void signOut();
     bool waitForDisconnected();
     bool isConnected() const { return m_Client.isConnected(); }
@@ -111,6 +113,7 @@ private:
     QXmppClient m_Client;
     QXmppMucManager* m_Rooms = nullptr; // owned by the client
     bool m_AnswersReceipts = true;
+    bool m_SigningOut = false;
     QXmppClient::Error m_LastError = QXmppClient::NoError;
     QList<QSslError> m_SslErrors;
     int m_Disconnections = 0;

@@ -42,6 +42,7 @@ private slots:
     void cleanup() { cleanupServer(); }
     void peersSignInOverTlsAndChat();
     void subscriptionsAndPresenceBothWays();
+    void peerSignsOutWithUnreadStanzas();
     void vCardNameReachesTheOtherSide();
     void directTlsPortSpeaksXmpp();
     void untrustedCertificateFailsVerification();
@@ -115,6 +116,36 @@ void TestPrivateXmppServerPeers::subscriptionsAndPresenceBothWays()
     QVERIFY(bob.waitForSubscriptionRequest(erinJid));
     QVERIFY(bob.refuseSubscription(erinJid));
     QVERIFY(erin.waitForPresence(bobJid, QXmppPresence::Unsubscribed));
+}
+
+void TestPrivateXmppServerPeers::peerSignsOutWithUnreadStanzas()
+{
+    // A peer signs out while messages still pour in: the server still takes its going, every time.
+    QString error;
+    QVERIFY(m_Server.createAccount(QStringLiteral("hana"), QStringLiteral("hana-secret")));
+    QVERIFY(m_Server.createAccount(QStringLiteral("ivan"), QStringLiteral("ivan-secret")));
+    XmppPeer hana;
+    XmppPeer ivan;
+    QVERIFY2(hana.signIn(m_Server, QStringLiteral("hana"), QStringLiteral("hana-secret"), &error), qPrintable(error));
+    QVERIFY2(ivan.signIn(m_Server, QStringLiteral("ivan"), QStringLiteral("ivan-secret"), &error), qPrintable(error));
+    const QString hanaJid = m_Server.jid(QStringLiteral("hana"));
+    const QString ivanJid = m_Server.jid(QStringLiteral("ivan"));
+    QVERIFY(hana.subscribe(ivanJid));
+    QVERIFY(ivan.waitForSubscriptionRequest(hanaJid));
+    QVERIFY(ivan.acceptSubscription(hanaJid));
+    QVERIFY(hana.waitForPresence(ivanJid));
+
+    for (int round = 0; round < 3; ++round) {
+        const QString first = QStringLiteral("Round %1, message 0").arg(round);
+        for (int i = 0; i < 40; ++i)
+            hana.sendChat(ivanJid, QStringLiteral("Round %1, message %2").arg(round).arg(i), false);
+        QVERIFY(ivan.waitForMessage(hanaJid, first));
+        ivan.signOut();
+        QVERIFY2(hana.waitForPresence(ivanJid, QXmppPresence::Unavailable), qPrintable(QString::number(round)));
+        QVERIFY2(
+            ivan.signIn(m_Server, QStringLiteral("ivan"), QStringLiteral("ivan-secret"), &error), qPrintable(error));
+        QVERIFY(hana.waitForPresence(ivanJid));
+    }
 }
 
 void TestPrivateXmppServerPeers::vCardNameReachesTheOtherSide()
