@@ -117,6 +117,16 @@ void TestXmppOutage::lostStreamLosesNoMessage()
 {
     QFETCH(bool, serverSideOnly);
     QFETCH(int, finalStatus);
+    // Each row's texts are its own. The server may hand a row's new sign-in what it kept of the row
+    // before: a message routed to that row's lost stream, put in the offline store only after the
+    // reconnection had emptied it, comes to the next sign-in as any offline message does (a new
+    // session has no record of what an earlier one showed).
+    const QString row = QStringLiteral(" (%1)").arg(QLatin1String(QTest::currentDataTag()));
+    const QString justBefore = QStringLiteral("Just before") + row;
+    const QString unanswered = QStringLiteral("Unanswered") + row;
+    const QString inTheGap = QStringLiteral("In the gap") + row;
+    const QString later = QStringLiteral("Later") + row;
+    const QString laterToo = QStringLiteral("Later too") + row;
     QVERIFY(signInWithChat());
     QSignalSpy finished(m_Session.get(), &SessionManagerBase::reconnectingFinished);
 
@@ -125,15 +135,15 @@ void TestXmppOutage::lostStreamLosesNoMessage()
     serverSideOnly ? m_Relay->silenceServerSide() : m_Relay->silenceAll();
     m_Relay->setMode(TcpRelay::Mode::Refusing);
     // The server passes bob's message on to the user's stream, which loses it.
-    const QString beforeId = m_Bob->sendChat(m_AliceJid, QStringLiteral("Just before"));
+    const QString beforeId = m_Bob->sendChat(m_AliceJid, justBefore);
     QVERIFY(m_Bob->sync());
-    m_Chat->sendMessage(QStringLiteral("Unanswered"));
-    QCOMPARE(chatMessages(m_Chat, QStringLiteral("Unanswered")).value(0).status(), int(Data::Pending));
+    m_Chat->sendMessage(unanswered);
+    QCOMPARE(chatMessages(m_Chat, unanswered).value(0).status(), int(Data::Pending));
     QVERIFY(waitForState(SessionManagerBase::Reconnecting));
     // The user's message went with the stream as far as the program knows.
     QTRY_COMPARE_WITH_TIMEOUT(
-        chatMessages(m_Chat, QStringLiteral("Unanswered")).value(0).status(), int(Data::TimedOut), XmppPeer::Timeout);
-    const QString gapId = m_Bob->sendChat(m_AliceJid, QStringLiteral("In the gap"));
+        chatMessages(m_Chat, unanswered).value(0).status(), int(Data::TimedOut), XmppPeer::Timeout);
+    const QString gapId = m_Bob->sendChat(m_AliceJid, inTheGap);
     QVERIFY(m_Bob->sync());
     // Nothing told bob that the user has what never reached the program.
     QVERIFY(!m_Bob->receipts().contains(beforeId));
@@ -141,25 +151,25 @@ void TestXmppOutage::lostStreamLosesNoMessage()
     m_Relay->setMode(TcpRelay::Mode::Forwarding);
     QVERIFY(finished.wait(XmppPeer::Timeout));
     QCOMPARE(m_Session->getState(), SessionManagerBase::SignedIn);
-    QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, QStringLiteral("Just before")), XmppPeer::Timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, QStringLiteral("In the gap")), XmppPeer::Timeout);
-    QVERIFY(m_Bob->waitForMessage(m_AliceJid, QStringLiteral("Unanswered")));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        chatMessages(m_Chat, QStringLiteral("Unanswered")).value(0).status(), finalStatus, XmppPeer::Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, justBefore), XmppPeer::Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, inTheGap), XmppPeer::Timeout);
+    QVERIFY(m_Bob->waitForMessage(m_AliceJid, unanswered));
+    QTRY_COMPARE_WITH_TIMEOUT(chatMessages(m_Chat, unanswered).value(0).status(), finalStatus, XmppPeer::Timeout);
     QVERIFY(m_Bob->waitForReceipt(beforeId));
     QVERIFY(m_Bob->waitForReceipt(gapId));
 
-    // Once everything before has gone both ways, each message is there once.
-    m_Chat->sendMessage(QStringLiteral("Later"));
-    QVERIFY(m_Bob->waitForMessage(m_AliceJid, QStringLiteral("Later")));
-    m_Bob->sendChat(m_AliceJid, QStringLiteral("Later too"));
-    QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, QStringLiteral("Later too")), XmppPeer::Timeout);
-    for (const QString& text : {QStringLiteral("Hello"), QStringLiteral("Just before"), QStringLiteral("In the gap"),
-             QStringLiteral("Unanswered"), QStringLiteral("Later")})
-        QVERIFY2(chatMessages(m_Chat, text).size() == 1, qPrintable(shownWithIds(m_Chat, text)));
+    // Once everything before has gone both ways, each message is there once (bob's ids tell a
+    // repeat of his message from another one).
+    m_Chat->sendMessage(later);
+    QVERIFY(m_Bob->waitForMessage(m_AliceJid, later));
+    m_Bob->sendChat(m_AliceJid, laterToo);
+    QTRY_VERIFY_WITH_TIMEOUT(chatShows(m_Chat, laterToo), XmppPeer::Timeout);
+    const QString sent = QStringLiteral("; bob's ids: %1 %2, %3 %4").arg(justBefore, beforeId, inTheGap, gapId);
+    for (const QString& text : {QStringLiteral("Hello"), justBefore, inTheGap, unanswered, later})
+        QVERIFY2(chatMessages(m_Chat, text).size() == 1, qPrintable(shownWithIds(m_Chat, text) + sent));
     const QList<QXmppMessage>& received = m_Bob->messages();
     QCOMPARE(std::count_if(received.cbegin(), received.cend(),
-                 [](const QXmppMessage& message) { return message.body() == QLatin1String("Unanswered"); }),
+                 [&unanswered](const QXmppMessage& message) { return message.body() == unanswered; }),
         1);
     QCOMPARE(m_Bob->receipts().count(beforeId), 1);
     QCOMPARE(m_Bob->receipts().count(gapId), 1);
