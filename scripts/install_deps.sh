@@ -40,6 +40,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core dbus-x11
   # the start-and-memory benchmark types into the program's windows
   xdotool
+  # a window manager, for the tests that give the program keys of the X server, and xprop to see it up
+  openbox x11-utils
   # Qt's own translations, copied beside the program's
   qttranslations5-l10n
   # the emergency-address and XMPP tests make their loopback servers' certificates at test time

@@ -1,7 +1,8 @@
 // A call's window worked by keyboard alone, in the program's own application object on a private X
-// display: the number chooser of the strip's Add people panel is a stop Tab and Shift+Tab pass
-// through and leave, it shows that it has the keys, and Escape there closes the panel (whose closing
-// hides the chooser while it has the keys).
+// display with a window manager: "Transfer to" chosen in the F10 menu with keys of the X server
+// (xdotool) leaves the keys in the panel's field; the number chooser of the strip's Add people panel
+// is a stop Tab and Shift+Tab pass through and leave, it shows that it has the keys, and Escape there
+// closes the panel (whose closing hides the chooser while it has the keys).
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -21,9 +22,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
@@ -54,6 +59,29 @@ QWidget* keys(QWidget* window)
     return QApplication::focusWidget() ? QApplication::focusWidget() : window;
 }
 
+// Keys of the X server, as the user's keyboard gives them: they go where X has its focus.
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// The open menu's entry named text, reached by Down and chosen by Return, as the user does.
+bool chooseInMenu(const QString& text)
+{
+    QPointer<QMenu> menu;
+    if (!QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
+        return false;
+    for (int step = 0; step <= menu->actions().size(); ++step) {
+        if (menu->activeAction() && menu->activeAction()->text() == text)
+            return xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QAction* before = menu->activeAction();
+        if (!xdotool({QStringLiteral("key"), QStringLiteral("Down")})
+            || !QTest::qWaitFor([&menu, before] { return !menu || menu->activeAction() != before; }) || !menu)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestCallWindowKeysScene : public QObject
@@ -62,8 +90,10 @@ class TestCallWindowKeysScene : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void numberChooserIsPassedAndLeftByKeys();
+    void transferChosenInMenuTakesTypedKeys();
 
 private:
     // Ada's call, connected, in its window, which has the keys.
@@ -73,15 +103,38 @@ private:
     Vorn::Sim::Service m_Service;
     std::unique_ptr<Vorn::Configuration::Config> m_Config;
     QPointer<QML::CommunicationsWindow> m_Window;
+    QProcess m_WindowManager;
 };
 
 void TestCallWindowKeysScene::initTestCase()
 {
+    // A window manager, as on a desktop: it gives X's focus back to the window when a menu closes.
+    // Up once it names its check window on the root window.
+    const auto managed = [] {
+        QProcess root;
+        root.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return root.waitForFinished() && root.readAllStandardOutput().contains("window id");
+    };
+    if (!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()) {
+        m_WindowManager.start(QStringLiteral("openbox"), QStringList());
+        QVERIFY(m_WindowManager.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(managed(), 20000);
+    }
     ApplicationSteps::startOn(m_Service, Fixture);
     // Transfers offered; windows of calls show as soon as they are made.
     m_Config = SimFixtures::config(QStringLiteral("t"), QMap<int, QString> {{81, "true"}, {85, "true"}, {74, "true"}});
     app()->signin(User, QStringLiteral("pw1"), m_Config.get(), QString());
     QTRY_VERIFY(app()->mainWindow());
+}
+
+void TestCallWindowKeysScene::cleanupTestCase()
+{
+    if (m_WindowManager.state() == QProcess::NotRunning)
+        return;
+    m_WindowManager.terminate();
+    m_WindowManager.waitForFinished();
 }
 
 void TestCallWindowKeysScene::cleanup()
@@ -159,6 +212,44 @@ void TestCallWindowKeysScene::numberChooserIsPassedAndLeftByKeys()
     QTRY_VERIFY(!strip->addParticipantsVisible());
     QVERIFY(window->isVisible());
     QCOMPARE(field->property("text").toString(), QString());
+}
+
+// F10 opens the window's menu, Down and Return choose "Transfer to": the panel opens and what the user
+// then types is in its field, though X gives its focus back to the window only after the menu closed.
+void TestCallWindowKeysScene::transferChosenInMenuTakesTypedKeys()
+{
+    if (m_WindowManager.state() != QProcess::Running)
+        QSKIP("needs openbox, xdotool and xprop (scripts/install_deps.sh)");
+    QML::CommunicationsWindow* window = callWindow();
+    QVERIFY(window);
+    auto* strip = qobject_cast<QML::NotificationsWidget*>(window->pane(Strip));
+    QVERIFY(strip);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    QVERIFY(chooseInMenu(QStringLiteral("Transfer to")));
+    // With targets to offer, "Transfer to" is a submenu, whose "New" opens the panel.
+    const auto submenu = [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && !menu->actions().isEmpty() && menu->actions().constLast()->text() == QStringLiteral("New");
+    };
+    QTRY_VERIFY(strip->callTransferVisible() || submenu());
+    if (!strip->callTransferVisible())
+        QVERIFY(chooseInMenu(QStringLiteral("New")));
+    QTRY_VERIFY(strip->callTransferVisible());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QQuickItem* field = stripItem(QStringLiteral("transferPanel/selectionSearchField"));
+    QVERIFY(field);
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("4940")}));
+    // Where the keys went otherwise.
+    const auto keysAt = [strip] {
+        QQuickItem* item = strip->quickWindow() ? strip->quickWindow()->activeFocusItem() : nullptr;
+        return QStringLiteral("focus widget %1, active window %2, strip's item %3")
+            .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none"),
+                QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("none"),
+                item ? item->objectName() : QStringLiteral("none"));
+    };
+    QTRY_VERIFY2(field->property("text").toString() == QStringLiteral("4940"),
+        qPrintable(QStringLiteral("\"%1\"; %2").arg(field->property("text").toString(), keysAt())));
+    QVERIFY(window->isVisible());
 }
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 using Vorn::MediaEngine::CallBasePtr;
 
@@ -40,6 +41,23 @@ NotificationsWidget::NotificationsWidget(Vorn::Controllers::CommunicationSession
     connect(
         this, &NotificationsWidget::callTransferVisibleChanged, this, &NotificationsWidget::checkIfNeedsToBeVisible);
     connect(this, &NotificationsWidget::callParkVisibleChanged, this, &NotificationsWidget::checkIfNeedsToBeVisible);
+    // A scene gives its items the keys only while its window is the focus window. Closing a menu on X
+    // hands the focus window back later than the chosen entry opened the panel, and with no event to
+    // the strip, since the window stayed the active one all along.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        QWidget* window = hostWindow();
+        if (m_PanelWaitsForKeys && panelOpen() && isVisible() && hasFocus() && window && focus
+            && focus == window->windowHandle())
+            givePanelKeys();
+    });
+}
+
+void NotificationsWidget::givePanelKeys()
+{
+    // A focus change the scene sees: its window, the focus window now, gives the field the keys.
+    clearFocus();
+    setFocus(Qt::ActiveWindowFocusReason);
+    emit panelKeysWanted();
 }
 
 NotificationsWidget::~NotificationsWidget() = default;
@@ -70,6 +88,7 @@ void NotificationsWidget::setCallParkVisible(bool visible)
 
 void NotificationsWidget::closeContactList()
 {
+    m_PanelWaitsForKeys = false;
     setCallTransferVisible(false);
     setCallParkVisible(false);
     setAddParticipantsVisible(false);
@@ -94,6 +113,7 @@ void NotificationsWidget::openPanel(void (NotificationsWidget::*setter)(bool))
 {
     setFocus(Qt::OtherFocusReason);
     (this->*setter)(true);
+    m_PanelWaitsForKeys = true;
     // The panel asked for replaces one already open: a panel left open under it would hide it, or
     // come back by itself when it closes. The new one opens first, so the strip stays shown.
     for (auto close : {&NotificationsWidget::setCallTransferVisible, &NotificationsWidget::setCallParkVisible,
@@ -165,12 +185,22 @@ int NotificationsWidget::wantedHeight() const
 
 bool NotificationsWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && (m_AddParticipantsVisible || m_CallTransferVisible || m_CallParkVisible)) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && panelOpen()) {
         event->accept();
         return true;
     }
-    return View::event(event);
+    // The user's first key or click in the window ends the wait: from then on the keys stay where they are put.
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
+        m_PanelWaitsForKeys = false;
+    const bool handled = View::event(event);
+    if ((type == QEvent::WindowActivate || type == QEvent::FocusIn) && m_PanelWaitsForKeys && panelOpen() && isVisible()
+        && window()->isActiveWindow()) {
+        if (!hasFocus())
+            setFocus(Qt::ActiveWindowFocusReason);
+        emit panelKeysWanted();
+    }
+    return handled;
 }
 
 QWidget* NotificationsWidget::hostWindow() const

@@ -60,6 +60,8 @@ signals:
     void callTransferButtonVisibleChanged();
     // The window lays itself out again.
     void resizeWindow();
+    // The open panel takes the keys (its first field).
+    void panelKeysWanted();
 
 protected:
     // Escape in an open transfer, park or add-participants panel closes the panel: the strip
@@ -78,6 +80,8 @@ private:
     int wantedHeight() const;
     void bringWindowForward(QWidget* window);
     void openPanel(void (NotificationsWidget::*setter)(bool));
+    void givePanelKeys();
+    bool panelOpen() const { return m_AddParticipantsVisible || m_CallTransferVisible || m_CallParkVisible; }
     // The communications window this strip belongs to; null without a parent.
     QWidget* hostWindow() const;
 
@@ -86,6 +90,10 @@ private:
     bool m_CallTransferVisible = false;
     bool m_CallParkVisible = false;
     bool m_CallTransferButtonVisible = false;
+    // A panel opened from a menu waits for the window to have the keys again: on X the window gets
+    // them back from the menu's popup only after the panel opened, and its activation would put them
+    // back where they were before.
+    bool m_PanelWaitsForKeys = false;
 };
 
 } // namespace QML

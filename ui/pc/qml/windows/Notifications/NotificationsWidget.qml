@@ -114,7 +114,20 @@ Rectangle {
     }
 
     // The call panels are made when first shown, then kept: most windows never show them.
+    // The open panel's first field has the keys again once the window has them (a menu chose it).
+    Connections {
+        target: rootView
+        function onPanelKeysWanted() {
+            const panel = strip.shownPanel === "transferPanel" ? transferPanel
+                        : strip.shownPanel === "parkPanel" ? parkPanel
+                        : strip.shownPanel === "addParticipantsPanel" ? addParticipantsPanel : null
+            if (panel && panel.item)
+                panel.item.takeKeys()
+        }
+    }
+
     Loader {
+        id: transferPanel
         objectName: "transferPanel"
         anchors.fill: parent
         visible: shown
@@ -138,6 +151,7 @@ Rectangle {
     }
 
     Loader {
+        id: parkPanel
         objectName: "parkPanel"
         anchors.fill: parent
         visible: shown
@@ -156,6 +170,7 @@ Rectangle {
     }
 
     Loader {
+        id: addParticipantsPanel
         objectName: "addParticipantsPanel"
         anchors.fill: parent
         visible: shown

@@ -9,13 +9,16 @@ import windows.Notifications.Strip 1.0
 Rectangle {
     id: selection
 
+    function takeKeys() {
+        searchField.forceActiveFocus()
+    }
     onVisibleChanged: {
         if (visible)
-            searchField.forceActiveFocus()
+            takeKeys()
     }
     Component.onCompleted: {
         if (visible)
-            searchField.forceActiveFocus()
+            takeKeys()
     }
 
     property string title: ""

@@ -17,6 +17,10 @@ Item {
     signal showTooltip(string text)
     signal hideTooltip()
 
+    // The search field takes the keys.
+    function takeKeys() {
+        selection.takeKeys()
+    }
     // Empties the fields, as a cancel does.
     function clearFields() {
         selection.clearFields()

@@ -73,6 +73,10 @@ Rectangle {
         ownExtension = true
         extensionField.text = ""
     }
+    // The panel takes the keys: Tab reaches its choices, Escape closes it.
+    function takeKeys() {
+        park.forceActiveFocus()
+    }
     function submit() {
         park.park(ownExtension ? "" : extensionField.text)
         reset()

@@ -20,6 +20,10 @@ Item {
     signal showTooltip(string text)
     signal hideTooltip()
 
+    // The search field takes the keys.
+    function takeKeys() {
+        selection.takeKeys()
+    }
     function cancel() {
         if (session) {
             var other = session.getCallTransferAssociatedSession()
