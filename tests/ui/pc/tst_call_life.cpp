@@ -5,6 +5,7 @@
 // with "Conference with" show both parties in the conference's window.
 #include "Providers/factory.h"
 #include "Utils/comms/communication_session_ui_helper.h"
+#include "ann_two_contacts_fixture.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -44,17 +45,8 @@ using Vorn::MediaEngine::CallBasePtr;
 
 namespace {
 
-const QString User = QStringLiteral("ann@example.org");
-
-const QByteArray Fixture = R"({
-  "format": 1,
-  "accounts": [
-    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
-     "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "numbers": {"work": "+49305551"}},
-                  {"id": 2, "firstName": "Bea", "lastName": "Berg", "numbers": {"work": "+4940555"}}],
-     "calls": {}}
-  ]
-})";
+using AnnTwoContacts::Fixture;
+using AnnTwoContacts::User;
 
 // The state text the window gives its session's call (what its call pane shows).
 QString stateText(const QML::CommunicationsWindow* window)

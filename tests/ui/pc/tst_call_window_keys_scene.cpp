@@ -3,6 +3,7 @@
 // (xdotool) leaves the keys in the panel's field; the number chooser of the strip's Add people panel
 // is a stop Tab and Shift+Tab pass through and leave, it shows that it has the keys, and Escape there
 // closes the panel (whose closing hides the chooser while it has the keys).
+#include "ann_two_contacts_fixture.h"
 #include "application.h"
 #include "application_steps.h"
 #include "isolated_application_main.h"
@@ -39,17 +40,8 @@ using Vorn::MediaEngine::CallBasePtr;
 
 namespace {
 
-const QString User = QStringLiteral("ann@example.org");
-
-const QByteArray Fixture = R"({
-  "format": 1,
-  "accounts": [
-    {"user": "ann@example.org", "password": "pw1", "displayName": "Ann Example",
-     "contacts": [{"id": 1, "firstName": "Ada", "lastName": "Lovelace", "numbers": {"work": "+49305551"}},
-                  {"id": 2, "firstName": "Bea", "lastName": "Berg", "numbers": {"work": "+4940555"}}],
-     "calls": {}}
-  ]
-})";
+using AnnTwoContacts::Fixture;
+using AnnTwoContacts::User;
 
 const QString Strip = QStringLiteral("NotificationsWidget");
 
